@@ -1,0 +1,154 @@
+#include "Clock.h"
+
+#include "Timer.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+Clock* g_override = nullptr;
+
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+Clock& clock() {
+    static SystemClock systemClock;
+    return g_override ? *g_override : systemClock;
+}
+
+void setClock(Clock* c) { g_override = c; }
+
+void delaySeconds(double sec) {
+    if (sec <= 0) return;
+    Clock& c = clock();
+    const double end = c.seconds() + sec;
+    c.waitUntil([end] { return end; }, [] { return false; });
+}
+
+// ---------------------------------------------------------------- SystemClock
+
+SystemClock::SystemClock() : originNs_(steadyNs()) {}
+
+QDateTime SystemClock::wallNow() const { return QDateTime::currentDateTime(); }
+
+double SystemClock::seconds() const { return double(steadyNs() - originNs_) / 1e9; }
+
+void SystemClock::waitUntil(const std::function<double()>& deadline, const std::function<bool()>& done) {
+    // One wake-up timer at the deadline; between events the thread sleeps in
+    // the event dispatcher, so a wait costs no CPU.
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    while (!ending() && !done()) {
+        const double d = deadline();
+        if (std::isfinite(d)) {
+            const double rem = d - seconds();
+            if (rem <= 0) break;
+            const double ms = std::ceil(rem * 1000.0);
+            wake.start(ms > INT_MAX ? INT_MAX : int(ms));
+        } else {
+            wake.stop();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void SystemClock::timerChanged(Timer* t) {
+    if (!t->qt_) {
+        t->qt_ = new QTimer(t);
+        QObject::connect(t->qt_, &QTimer::timeout, t, &Timer::fire);
+    }
+    if (t->isActive())
+        t->qt_->start(t->interval());
+    else
+        t->qt_->stop();
+}
+
+// --------------------------------------------------------------- VirtualClock
+
+VirtualClock::VirtualClock(const QDateTime& wallStart) : wallAtZero_(wallStart) {}
+
+QDateTime VirtualClock::wallNow() const { return wallAtZero_.addMSecs(qint64(std::llround(now_ * 1000.0))); }
+
+void VirtualClock::setWall(const QDateTime& wall) { wallAtZero_ = wall.addMSecs(-qint64(std::llround(now_ * 1000.0))); }
+
+void VirtualClock::timerChanged(Timer* t) {
+    if (t->isActive())
+        timers_[t] = now_ + t->interval() / 1000.0;
+    else
+        timers_.erase(t);
+}
+
+void VirtualClock::timerGone(Timer* t) { timers_.erase(t); }
+
+void VirtualClock::schedule(double delaySec, std::function<void()> fn) {
+    calls_.emplace(now_ + std::max(0.0, delaySec), std::move(fn));
+}
+
+double VirtualClock::nextDue() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& [t, due] : timers_) next = std::min(next, due);
+    if (!calls_.empty()) next = std::min(next, calls_.begin()->first);
+    return next;
+}
+
+bool VirtualClock::runOneDue(double limit) {
+    Timer* timer = nullptr;
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& [t, d] : timers_)
+        if (d < due) { due = d; timer = t; }
+    const bool callFirst = !calls_.empty() && calls_.begin()->first <= due;
+    if (callFirst) due = calls_.begin()->first;
+    if (due > limit) return false;
+    now_ = std::max(now_, due);
+    if (callFirst) {
+        auto fn = std::move(calls_.begin()->second);
+        calls_.erase(calls_.begin());
+        fn();
+    } else {
+        // Reschedule before firing: the tick may stop or restart its own timer.
+        timers_[timer] = now_ + timer->interval() / 1000.0;
+        timer->fire();
+    }
+    return true;
+}
+
+void VirtualClock::advanceTo(double t) {
+    QCoreApplication::processEvents();
+    while (!ending() && runOneDue(t)) QCoreApplication::processEvents();
+    now_ = std::max(now_, t);
+    QCoreApplication::processEvents();
+}
+
+void VirtualClock::advance(double sec) { advanceTo(now_ + sec); }
+
+void VirtualClock::waitUntil(const std::function<double()>& deadline, const std::function<bool()>& done) {
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (ending() || done()) return;
+        const double d = deadline();
+        if (now_ >= d) return;
+        const double next = nextDue();
+        if (next > d) {
+            if (!std::isfinite(d)) {
+                qWarning("VirtualClock: endless wait with nothing scheduled");
+                return;
+            }
+            now_ = d;
+            continue;
+        }
+        runOneDue(next);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+namespace platform {
+
+// A window of the station that is created on first use, loads its settings
+// then, and saves them when it closes (OK, Cancel, the close box, or being
+// unloaded at exit). After it has closed, the next use creates it again and it
+// loads its file again.
+class StationWindow : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    virtual void loadSettings() {}
+    virtual void saveSettings() {}
+
+    void done(int r) override;
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void finishClose();
+    bool closed_ = false;
+};
+
+// The one instance of window W (W derives from StationWindow).
+template <class W>
+class LazyWindow {
+public:
+    // The window, created hidden and loaded when it is not there.
+    static W& get() {
+        if (!ptr()) {
+            W* w = new W();
+            ptr() = w;
+            QObject::connect(w, &StationWindow::unloaded, w, [w] {
+                if (ptr() == w) ptr() = nullptr;
+                w->deleteLater();
+            });
+            w->loadSettings();
+        }
+        return *ptr();
+    }
+    static bool isLoaded() { return !ptr().isNull(); }
+    // Closes the window when it is there (it saves as it closes); else nothing.
+    static void unload() {
+        if (W* w = ptr()) w->close();
+    }
+    // For tests: forgets the instance without saving.
+    static void discard() {
+        if (W* w = ptr()) {
+            ptr() = nullptr;
+            delete w;
+        }
+    }
+
+private:
+    static QPointer<W>& ptr() {
+        static QPointer<W> p;
+        return p;
+    }
+};
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+enum class MsgIcon { None, Information, Critical };
+
+// The application's title, used for every message box that names no other.
+QString appTitle();
+
+// Message boxes go through this service: a real modal box in the station, a
+// recorder in tests, so that no test ever blocks on a box.
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    virtual void show(const QString& text, const QString& title, MsgIcon icon) = 0;
+};
+
+class QtMessageBoxService : public MessageBoxService {
+public:
+    void show(const QString& text, const QString& title, MsgIcon icon) override;
+};
+
+// Keeps every box shown, in order, for tests to read.
+class RecordingMessageBoxService : public MessageBoxService {
+public:
+    struct Shown {
+        QString text;
+        QString title;
+        MsgIcon icon;
+    };
+    void show(const QString& text, const QString& title, MsgIcon icon) override {
+        shown.push_back({text, title, icon});
+    }
+    QList<Shown> shown;
+};
+
+MessageBoxService& messageBox();
+void setMessageBox(MessageBoxService* service); // nullptr restores the real boxes
+
+// Shortcut: shows a box through the installed service.
+inline void showMessage(const QString& text, const QString& title = appTitle(), MsgIcon icon = MsgIcon::None) {
+    messageBox().show(text, title, icon);
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#include "SerialPort.h"
+
+#include "SettingsStore.h"
+
+#include <QSerialPort>
+
+namespace platform {
+
+namespace {
+SerialPortFactory& factory() {
+    static SerialPortFactory f;
+    return f;
+}
+} // namespace
+
+std::unique_ptr<SerialPort> makeSerialPort() {
+    if (factory()) return factory()();
+    return std::make_unique<QtSerialPort>();
+}
+
+void setSerialPortFactory(SerialPortFactory f) { factory() = std::move(f); }
+
+QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent), port_(new QSerialPort(this)) {
+    connect(port_, &QSerialPort::readyRead, this, &SerialPort::received);
+    connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        // A device that vanishes (or a pseudo-terminal whose master closed)
+        // reports a resource error: close our side and say so.
+        if (e == QSerialPort::ResourceError && port_->isOpen()) {
+            port_->close();
+            emit lost();
+        }
+    });
+}
+
+QtSerialPort::~QtSerialPort() = default;
+
+bool QtSerialPort::open(int comNumber, int baud) {
+    if (port_->isOpen()) port_->close();
+    port_->setPortName(comDevicePath(comNumber));
+    port_->setBaudRate(baud);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite)) return false;
+    // Pseudo-terminals refuse the modem lines; the link works without them.
+    port_->setDataTerminalReady(true);
+    port_->setRequestToSend(true);
+    port_->clearError();
+    port_->clear(QSerialPort::AllDirections);
+    return true;
+}
+
+void QtSerialPort::close() {
+    if (port_->isOpen()) port_->close();
+}
+
+bool QtSerialPort::isOpen() const { return port_->isOpen(); }
+
+void QtSerialPort::write(const QByteArray& bytes) {
+    if (!port_->isOpen()) return;
+    port_->write(bytes);
+    port_->flush();
+}
+
+int QtSerialPort::bytesAvailable() const { return port_->isOpen() ? int(port_->bytesAvailable()) : 0; }
+
+int QtSerialPort::readByte() {
+    char c;
+    if (!port_->isOpen() || !port_->getChar(&c)) return -1;
+    return static_cast<unsigned char>(c);
+}
+
+void QtSerialPort::clearInput() {
+    if (port_->isOpen()) port_->clear(QSerialPort::Input);
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#include "Timer.h"
+
+#include "Clock.h"
+
+namespace platform {
+
+Timer::Timer(QObject* parent) : QObject(parent) {}
+
+Timer::~Timer() { clock().timerGone(this); }
+
+void Timer::setInterval(int ms) {
+    interval_ = ms < 0 ? 0 : ms;
+    clock().timerChanged(this); // a new interval restarts the count
+}
+
+void Timer::setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    clock().timerChanged(this);
+}
+
+void Timer::fire() {
+    if (!isActive()) return;
+    if (singleShot_) setEnabled(false);
+    emit timeout();
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#include "support/TestEnv.h"
+
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "platform/Timer.h"
+
+#include <QtTest>
+
+class TstPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void readNumber_data();
+    void readNumber();
+    void virtualTimersAndWaits();
+    void waitEndsWhenConditionTurnsTrue();
+    void waitFollowsAMovedDeadline();
+};
+
+void TstPlatform::readNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << "5" << 5;
+    QTest::newRow("leading digits") << "12abc" << 12;
+    QTest::newRow("no number") << "abc" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("fraction up") << "2.6" << 3;
+    QTest::newRow("half to even 2") << "2.5" << 2;
+    QTest::newRow("half to even 4") << "3.5" << 4;
+    QTest::newRow("blanks") << "  7  " << 7;
+}
+
+void TstPlatform::readNumber() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(platform::readNumber(text), value);
+}
+
+void TstPlatform::virtualTimersAndWaits() {
+    TestEnv env;
+    platform::Timer every2, once5;
+    int ticks = 0, shots = 0;
+    connect(&every2, &platform::Timer::timeout, [&] { ++ticks; });
+    connect(&once5, &platform::Timer::timeout, [&] { ++shots; });
+    every2.start(2000);
+    once5.setSingleShot(true);
+    once5.start(5000);
+    env.clock().advance(10.0);
+    QCOMPARE(ticks, 5);
+    QCOMPARE(shots, 1);
+    QVERIFY(!once5.isEnabled());
+    // A wait inside the test moves virtual time and runs the timers due meanwhile.
+    platform::delaySeconds(4.0);
+    QCOMPARE(ticks, 7);
+    QCOMPARE(env.clock().seconds(), 14.0);
+}
+
+void TstPlatform::waitEndsWhenConditionTurnsTrue() {
+    TestEnv env;
+    bool flag = false;
+    env.clock().schedule(0.1, [&] { flag = true; });
+    const double t0 = env.clock().seconds();
+    platform::clock().waitUntil([&] { return t0 + 0.25; }, [&] { return flag; });
+    QCOMPARE(env.clock().seconds() - t0, 0.1);
+}
+
+void TstPlatform::waitFollowsAMovedDeadline() {
+    TestEnv env;
+    double deadline = 0.25;
+    env.clock().schedule(0.2, [&] { deadline = env.clock().seconds() + 0.25; });
+    platform::clock().waitUntil([&] { return deadline; }, [] { return false; });
+    QCOMPARE(env.clock().seconds(), 0.45);
+}
+
+QTEST_MAIN(TstPlatform)
+#include "tst_platform.moc"
