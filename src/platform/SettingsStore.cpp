@@ -7,9 +7,16 @@
 
 namespace platform {
 
+QString settingsFilePath() {
+    // Resolved at every use (not cached as QSettings' own user path is), so the
+    // file follows XDG_CONFIG_HOME as the environment has it now.
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/NORVELT/NORVELT.conf");
+}
+
 std::unique_ptr<QSettings> settingsStore() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NORVELT"),
-                                       QStringLiteral("NORVELT"));
+    return std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
 }
 
 qint32 readNumber(const QString& text) {

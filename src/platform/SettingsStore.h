@@ -10,6 +10,7 @@ namespace platform {
 // The per-user settings store of the station: an INI file at
 // $XDG_CONFIG_HOME/NORVELT/NORVELT.conf with the groups STARTUP, Password and Ports.
 std::unique_ptr<QSettings> settingsStore();
+QString settingsFilePath();
 
 // Reads a stored value the way the station always has: the number its leading
 // characters spell ("12abc" is 12, "abc" is 0), a fraction rounded to the

@@ -1,0 +1,268 @@
+#include "queue/DayFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <optional>
+
+namespace queue {
+
+namespace {
+
+constexpr int LineCount = 25;
+constexpr int DayKeyLine = 24;
+constexpr int LockLineNo = 25;
+constexpr int TimeWidth = 20;
+constexpr int DurWidth = 4;
+const QByteArray NeverSetTime = "00:00:00    00/00/00";
+const QByteArray NeverSetDur = "0000";
+
+int keyFirstLine(int k) { return 2 + (k - 1) * 3; }
+int counterFirstLine(int c) { return 8 + (c - 1) * 4; }
+
+// ---- writing ----
+
+// The last four digits of a number, with leading zeros.
+QByteArray fourDigits(int value) {
+    return QByteArray::number(qAbs(value) % 10000).rightJustified(4, '0');
+}
+
+// A quote, CR or LF inside a value would end the value or the line early and
+// shift everything after it; such bytes are written as '?' instead.
+QByteArray fileSafe(const QByteArray& text) {
+    auto unsafe = [](char c) { return c == '"' || c == '\r' || c == '\n'; };
+    if (std::none_of(text.begin(), text.end(), unsafe)) return text;
+    QByteArray out = text;
+    std::replace_if(out.begin(), out.end(), unsafe, '?');
+    return out;
+}
+
+QByteArray fixedOrDefault(const QByteArray& text, int width, const QByteArray& whenEmpty) {
+    if (text.isEmpty()) return whenEmpty;
+    return fileSafe(text).leftJustified(width, ' ', true);
+}
+
+QByteArray numLine(const NumQueue& q) {
+    QByteArray line;
+    line.reserve(SlotCount * 4);
+    for (int s = 1; s <= SlotCount; ++s) line += fixedOrDefault(q.Num[s].bytes(), 4, "    ");
+    return line;
+}
+
+QByteArray statusLine(const NumQueue& q) {
+    QByteArray line;
+    line.reserve(SlotCount * 4);
+    for (int s = 1; s <= SlotCount; ++s) line += fourDigits(q.Status[s]);
+    return line;
+}
+
+QByteArray timeLine(const NumQueue& q) {
+    QByteArray line;
+    line.reserve(SlotCount * (TimeWidth + DurWidth));
+    for (int s = 1; s <= SlotCount; ++s) {
+        line += fixedOrDefault(q.Time[s].bytes(), TimeWidth, NeverSetTime);
+        line += fixedOrDefault(q.Dur[s].bytes(), DurWidth, NeverSetDur);
+    }
+    return line;
+}
+
+void writeValue(QByteArray& out, const QByteArray& value) {
+    out += '"';
+    out += value;
+    out += "\"\r\n";
+}
+
+QByteArray lockLine(const LockLine& locks) {
+    auto digit = [](int v) { return char('0' + (v >= 0 && v <= 9 ? v : 0)); };
+    QByteArray line;
+    for (int i = 1; i <= LockLine::KeyLockCount; ++i) line += digit(locks.chkLock[i]);
+    line += digit(locks.optLock);
+    return line;
+}
+
+// ---- reading ----
+
+// Longest part of a line that is kept; the longest value needs 23,976.
+constexpr qsizetype MaxKeptLine = 1 << 20;
+
+// The first `count` lines of the file. CR LF, a lone CR and a lone LF each end
+// a line; the last line may lack its end. Of a longer line only the first
+// MaxKeptLine bytes are kept, so a huge file costs reading time, not memory.
+QList<QByteArray> readLines(QFile& file, int count) {
+    QList<QByteArray> lines;
+    QByteArray current;
+    bool inLine = false;
+    bool afterCR = false;
+    char buf[64 * 1024];
+    while (lines.size() < count) {
+        const qint64 n = file.read(buf, sizeof buf);
+        if (n <= 0) break;
+        for (qint64 i = 0; i < n && lines.size() < count; ++i) {
+            const char c = buf[i];
+            if (afterCR && c == '\n') {
+                afterCR = false;
+                continue;
+            }
+            afterCR = (c == '\r');
+            if (c == '\r' || c == '\n') {
+                lines.append(current);
+                current.clear();
+                inLine = false;
+                continue;
+            }
+            inLine = true;
+            if (current.size() < MaxKeptLine) current.append(c);
+        }
+    }
+    if (inLine && lines.size() < count) lines.append(current);
+    return lines;
+}
+
+// The value a line holds: what stands between its first two quotes; without
+// a closing quote everything after the first; without quotes the whole line.
+QByteArray valueOf(const QByteArray& line) {
+    const qsizetype open = line.indexOf('"');
+    if (open < 0) return line;
+    const qsizetype close = line.indexOf('"', open + 1);
+    if (close < 0) return line.mid(open + 1);
+    return line.mid(open + 1, close - open - 1);
+}
+
+// A number as the station reads one (leading digits count, "12ab" is 12),
+// or nothing when the text does not start with a number at all.
+std::optional<qint32> toNumber(const QByteArray& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && text[i] == '.') ++i;
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+    return platform::readNumber(QString::fromLatin1(text));
+}
+
+std::optional<qint32> toNumberIn(const QByteArray& text, qint32 low, qint32 high) {
+    const auto n = toNumber(text);
+    if (!n || *n < low || *n > high) return std::nullopt;
+    return n;
+}
+
+class ValueReader {
+public:
+    explicit ValueReader(const QList<QByteArray>& lines) : lines_(lines) {}
+
+    std::optional<QByteArray> line(int no) const {
+        if (no < 1 || no > lines_.size()) return std::nullopt;
+        return valueOf(lines_[no - 1]);
+    }
+
+private:
+    const QList<QByteArray>& lines_;
+};
+
+void readNext(const ValueReader& in, int no, NumQueue& q) {
+    if (const auto v = in.line(no))
+        if (const auto n = toNumberIn(*v, 1, SlotCount)) q.Next = qint16(*n);
+}
+
+void readNums(const ValueReader& in, int no, NumQueue& q) {
+    const auto v = in.line(no);
+    if (!v) return;
+    for (int s = 1; s <= SlotCount; ++s) q.Num[s] = v->mid(4 * (s - 1), 4);
+}
+
+void readStatuses(const ValueReader& in, int no, NumQueue& q) {
+    const auto v = in.line(no);
+    if (!v) return;
+    for (int s = 1; s <= SlotCount; ++s)
+        if (const auto n = toNumberIn(v->mid(4 * (s - 1), 4), 0, 255)) q.Status[s] = quint8(*n);
+}
+
+void readTimes(const ValueReader& in, int no, NumQueue& q) {
+    const auto v = in.line(no);
+    if (!v) return;
+    constexpr int step = TimeWidth + DurWidth;
+    for (int s = 1; s <= SlotCount; ++s) {
+        q.Time[s] = v->mid(step * (s - 1), TimeWidth);
+        q.Dur[s] = v->mid(step * (s - 1) + TimeWidth, DurWidth);
+    }
+}
+
+void readLocks(const ValueReader& in, LockLine& locks) {
+    const auto v = in.line(LockLineNo);
+    if (!v) return;
+    auto take = [&](qsizetype pos, int& field) {
+        if (pos < v->size() && (*v)[pos] >= '0' && (*v)[pos] <= '9') field = (*v)[pos] - '0';
+    };
+    for (int i = 1; i <= LockLine::KeyLockCount; ++i) take(i - 1, locks.chkLock[i]);
+    take(LockLine::KeyLockCount, locks.optLock);
+}
+
+} // namespace
+
+QString dayFileName(const QDate& date) {
+    auto two = [](int v) { return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0')); };
+    return two(date.year()) + two(date.month()) + two(date.day()) + QStringLiteral("num.txt");
+}
+
+QString dayFilePath(const QDate& date) { return platform::programFile(dayFileName(date)); }
+
+int DayKey(const QDate& date) { return date.month() * 31 + date.day(); }
+
+QByteArray buildDayFile(const Queues& queues, const QDate& date, const LockLine& locks) {
+    QByteArray out;
+    out.reserve(150 * 1024);
+    writeValue(out, fourDigits(queues.TicketCount));
+    for (int k = 1; k <= KeyCount; ++k) {
+        const NumQueue& q = queues.KeyQueue[k];
+        writeValue(out, fourDigits(q.Next));
+        writeValue(out, numLine(q));
+        writeValue(out, statusLine(q));
+    }
+    for (int c = 1; c <= CounterCount; ++c) {
+        const NumQueue& q = queues.CounterQueue[c];
+        writeValue(out, fourDigits(q.Next));
+        writeValue(out, numLine(q));
+        writeValue(out, statusLine(q));
+        writeValue(out, timeLine(q));
+    }
+    writeValue(out, QByteArray::number(DayKey(date)));
+    writeValue(out, lockLine(locks));
+    return out;
+}
+
+bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, const LockLine& locks) {
+    return platform::writeFileAtomically(path, buildDayFile(queues, date, locks));
+}
+
+LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks) {
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return LoadResult::NoFile;
+    const QList<QByteArray> lines = readLines(file, LineCount);
+    const ValueReader in(lines);
+
+    if (const auto v = in.line(1))
+        if (const auto n = toNumberIn(*v, -32768, 32767)) queues.TicketCount = qint16(*n);
+    for (int k = 1; k <= KeyCount; ++k) {
+        const int first = keyFirstLine(k);
+        readNext(in, first, queues.KeyQueue[k]);
+        readNums(in, first + 1, queues.KeyQueue[k]);
+        readStatuses(in, first + 2, queues.KeyQueue[k]);
+    }
+    for (int c = 1; c <= CounterCount; ++c) {
+        const int first = counterFirstLine(c);
+        readNext(in, first, queues.CounterQueue[c]);
+        readNums(in, first + 1, queues.CounterQueue[c]);
+        readStatuses(in, first + 2, queues.CounterQueue[c]);
+        readTimes(in, first + 3, queues.CounterQueue[c]);
+    }
+    readLocks(in, locks);
+
+    const auto v = in.line(DayKeyLine);
+    const auto key = v ? toNumber(*v) : std::nullopt;
+    return key && *key == DayKey(today) ? LoadResult::Loaded : LoadResult::OtherDay;
+}
+
+} // namespace queue

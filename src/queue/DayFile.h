@@ -1,0 +1,52 @@
+#pragma once
+
+#include "queue/LockLine.h"
+#include "queue/Queues.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace queue {
+
+// The day file: one day's queues in the program folder, 25 lines of ASCII,
+// every value in double quotes, CR LF after every line.
+//
+//   1        TicketCount, last 4 digits
+//   2..4     key 1: Next, Num line (999 x 4), Status line (999 x 4 digits)
+//   5..7     key 2, the same
+//   8..11    counter 1: Next, Num line, Status line, time line (999 x Time 20 + Dur 4)
+//   12..23   counters 2..4, the same
+//   24       DayKey of the date written
+//   25       chkLock(1..18) and optLock, one digit each
+
+// "yymmddnum.txt", e.g. "261213num.txt" for 13 December 2026.
+QString dayFileName(const QDate& date);
+// The day file of `date` in the program folder.
+QString dayFilePath(const QDate& date);
+// month x 31 + day: 32 for 1 January, 385 for 13 December, 403 for 31 December.
+int DayKey(const QDate& date);
+
+// The whole file for `date`, byte for byte.
+QByteArray buildDayFile(const Queues& queues, const QDate& date, const LockLine& locks);
+
+// Replaces the file at `path` in one step: a save cut short by a crash or a
+// power cut leaves the previous file whole. False when the file could not be
+// written; the previous file then stays as it was.
+bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, const LockLine& locks);
+
+enum class LoadResult {
+    NoFile,   // no day file (or it cannot be opened): the caller runs the day reset
+    Loaded,   // a file of `today`
+    OtherDay, // line 24 missing, not a number or another day: the caller runs the day reset
+};
+
+// Reads the file at `path` into `queues` and `locks`, as far as it goes. Call
+// on queues just set by InitDefault: every value that is missing or cannot be
+// converted leaves its field untouched; a line too short for its slots gives
+// them blank (space-filled) texts. The lock line is applied also for OtherDay.
+// Never fails on a damaged file: truncated, garbage, CR-only or LF-only line
+// ends, missing quotes, binary noise and huge lines are all read.
+LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks);
+
+} // namespace queue

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace queue {
+
+// A fixed array indexed from 1 to N, as the queues and their slots are numbered.
+// An index outside 1..N is a programming error and stops the program at once
+// rather than touching memory that is not ours.
+template <typename T, int N>
+class OneBased {
+public:
+    static constexpr int size() { return N; }
+
+    T& operator[](int i) { return items_[check(i)]; }
+    const T& operator[](int i) const { return items_[check(i)]; }
+
+    bool operator==(const OneBased&) const = default;
+
+private:
+    static int check(int i) {
+        if (i < 1 || i > N) qFatal("index %d outside 1..%d", i, N);
+        return i - 1;
+    }
+
+    std::array<T, N> items_{};
+};
+
+} // namespace queue

@@ -1,0 +1,49 @@
+#include "Comm.h"
+
+namespace station {
+
+Comm::Comm() : port_(platform::makeSerialPort()) {}
+
+Comm::~Comm() = default;
+
+int Comm::baudForIndex(qint32 speedIndex) {
+    // Doubling 150 once for each index value from 0 up to the index.
+    int baud = 150;
+    for (qint32 i = 0; i <= speedIndex && i < 24; ++i) baud *= 2;
+    return baud;
+}
+
+bool Comm::OpenPort() {
+    const int baud = baudForIndex(PortSpeed);
+    if (port_->isOpen()) port_->close();
+    appliedCom_ = ComPort + 1;
+    appliedBaud_ = baud;
+    if (ComPort < 0 || PortSpeed < 0 || !port_->open(appliedCom_, appliedBaud_)) {
+        PortOpened = false;
+        return false;
+    }
+    port_->clearInput();
+    PortOpened = true;
+    return true;
+}
+
+bool Comm::ClosePort() {
+    if (!port_->isOpen()) return false;
+    port_->close();
+    PortOpened = false;
+    return true;
+}
+
+bool Comm::reopenDirect() {
+    if (port_->isOpen()) port_->close();
+    return port_->open(appliedCom_, appliedBaud_);
+}
+
+void Comm::SendString(const QByteArray& s) {
+    if (s.isEmpty() || !port_->isOpen()) return;
+    port_->write(s);
+    if (s.at(0) == '\x02' && clearSendLog) clearSendLog();
+    if (appendSendLog) appendSendLog(s);
+}
+
+} // namespace station

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+
+namespace station {
+
+// The station's serial link to the controller bus: the port, its number and
+// speed indexes, and the three operations OpenPort, ClosePort and SendString.
+class Comm {
+public:
+    Comm();
+    ~Comm();
+
+    // Index of the port in the port list; the COM number is ComPort + 1.
+    qint32 ComPort = 1;
+    // Index into the speed list 0..7; baud = 150 * 2^(PortSpeed + 1).
+    qint32 PortSpeed = 1;
+    // The port is open as far as OpenPort and ClosePort know (only the port dialog reads it).
+    bool PortOpened = false;
+
+    static int baudForIndex(qint32 speedIndex);
+
+    // Configures and opens the port with ComPort and PortSpeed (closing it first when open).
+    bool OpenPort();
+    // Closes the port when it is open (true); false and nothing changes when it is closed.
+    bool ClosePort();
+    // Writes s when the port is open and echoes it into the send log; nothing when closed.
+    void SendString(const QByteArray& s);
+
+    // Start closes and reopens the port directly, with the settings OpenPort last applied.
+    bool reopenDirect();
+
+    bool isOpen() const { return port_ && port_->isOpen(); }
+    platform::SerialPort& port() { return *port_; }
+
+    // Echo of sent characters (the main window's send log): cleared at each STX, then appended.
+    std::function<void()> clearSendLog;
+    std::function<void(const QByteArray&)> appendSendLog;
+
+private:
+    std::unique_ptr<platform::SerialPort> port_;
+    int appliedCom_ = 2;
+    int appliedBaud_ = 600;
+};
+
+} // namespace station

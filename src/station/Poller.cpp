@@ -1,0 +1,94 @@
+#include "Poller.h"
+
+#include "Comm.h"
+#include "Frames.h"
+#include "Link.h"
+#include "LinkEvents.h"
+#include "frmMain.h"
+#include "queue/Queues.h"
+
+#include "platform/Clock.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace station {
+
+namespace {
+constexpr int Counters = 4;
+constexpr int Keys = 2;
+} // namespace
+
+Poller::Poller(Link& link, queue::Queues& queues) : link_(link), queues_(queues) {}
+
+QByteArray Poller::KeyStatus(int k) const { return station::KeyStatus(k, KeyDone[k], KeyWaiting[k]); }
+
+void Poller::pace() {
+    // The pacing wait shares AckDeadline with the answer waits: a reply sent
+    // by a handler inside it moves its end to 0.25 s after that reply.
+    link_.AckDeadline = platform::clock().seconds() + 0.1;
+    platform::clock().waitUntil([this] { return link_.AckDeadline; }, [] { return false; });
+}
+
+void Poller::RunMain() {
+    LinkEvents* ev = link_.events();
+    auto& rx = link_.rx;
+    rx.PollAddr = 1;
+    int k = 1;
+    while (running && running() && !platform::clock().ending()) {
+        pace();
+        if (platform::clock().ending()) break;
+        if (link_.comm().clearSendLog) link_.comm().clearSendLog();
+        rx.clearLog();
+        if (rx.PollAddr > Counters) rx.PollAddr = 1;
+        const int c = rx.PollAddr;
+        const QByteArray status = KeyStatus(k);
+
+        rx.PollAddr = KeypadAddr1;
+        if (ev) ev->setKeypadLamp(0, false);
+        link_.AskCPU(KeypadAddr1, status);
+
+        rx.PollAddr = KeypadAddr2;
+        if (ev) ev->setKeypadLamp(1, false);
+        link_.AskCPU(KeypadAddr2, status);
+
+        k = k % Keys + 1;
+
+        rx.PollAddr = quint8(c);
+        if (ev) ev->setCounterLamp(c, false);
+        auto& missed = link_.NoAnswer[c];
+        missed = quint8(missed + 1);
+        if (missed > 2)
+            missed = 2; // skipped until the 50-second reset
+        else
+            link_.AskCPU(quint8(c), "0000");
+        rx.PollAddr = quint8(c + 1);
+    }
+}
+
+void Poller::tmrACK_Timer() {
+    int total = 0;
+    for (int k = 1; k <= Keys; ++k) {
+        const auto& q = queues_.KeyQueue[k];
+        int waiting = 0, done = 0;
+        for (int s = 1; s <= queue::SlotCount; ++s) {
+            if (q.Status[s] == queue::StatusWaiting) ++waiting;
+            if (q.Status[s] == queue::StatusDone) ++done;
+        }
+        KeyWaiting[k] = qint16(waiting);
+        KeyDone[k] = qint16(done);
+        if (window_) window_->lblRemain(k)->setText(QStringLiteral("PHÍM %1 : %2").arg(k).arg(waiting));
+    }
+    for (int c = 1; c <= Counters; ++c) {
+        const auto& q = queues_.CounterQueue[c];
+        int finished = 0;
+        for (int s = 1; s <= queue::SlotCount; ++s)
+            if (q.Status[s] == queue::StatusDone) ++finished;
+        total += finished;
+        if (window_) window_->lblDone(c)->setText(QString::number(finished));
+    }
+    if (window_) window_->lblSum()->setText(QString::number(total));
+}
+
+} // namespace station

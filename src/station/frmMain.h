@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace Ui {
+class frmMain;
+}
+
+namespace station {
+
+// The main window: live counts per counter and per ticket key, the lamps of
+// the keypads, the Start/Stop/Exit row, the menus and the hidden maintenance
+// panel. It is a view: the station logic fills its controls and connects to
+// its buttons, actions and signals.
+//
+// Control arrays are reached by their index as the station numbers them.
+// An index outside an array's range returns nullptr.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int CounterPlaces = 49; // lblTable, Check1, lblDone: 1..49
+    static constexpr int KeyPlaces = 18;     // lblRemain, chkLock: 1..18
+    static constexpr int Twips = 15;         // twips per pixel
+
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Counter rows, n = 1..49.
+    QLabel* lblTable(int n) const;  // counter name ("BÀN n")
+    QCheckBox* Check1(int n) const; // on-line lamp of counter keypad n (0/1)
+    QString Check1Tag(int n) const; // "1" for 1..7, "0" for 9, empty otherwise
+    QLabel* lblDone(int n) const;   // finished numbers of counter n
+
+    // Key rows, k = 1..18.
+    QLabel* lblRemain(int k) const; // waiting numbers of ticket key k ("PHÍM k : c")
+    QCheckBox* chkLock(int k) const; // value 1: ticket key k locked
+
+    // Ticket keypads, i = 0 (FF) and 1 (AA).
+    QLabel* lblMain(int i) const;
+    QCheckBox* chkMain(int i) const;
+
+    // Headers: Label6(0), (1), (4), (5) over the finished-number columns,
+    // Label6(2) over chkLock; Label5(0) over lblRemain.
+    QLabel* Label6(int i) const;
+    QLabel* Label5(int i) const;
+
+    QCheckBox* optLock() const; // "Set / Reset"
+    QLabel* lblTotal() const;
+    QLabel* lblSum() const;
+
+    // Button row, left to right.
+    QPushButton* cmdExit() const;
+    QPushButton* cmdStop() const;
+    QPushButton* Command4() const; // "Start"
+    QPushButton* cmdReset() const;
+    QPushButton* cmdSelectCom() const; // "Test &Printer"
+    QPushButton* cmdStopSnd() const;
+
+    QLabel* imgTitle() const;
+    QLabel* Image1() const;
+    QLabel* Label1() const; // contact line; clicks emit label1Clicked()
+    QLabel* Label2() const; // "." maintenance toggle, disabled
+    QFrame* Line1() const;
+    QFrame* Line3() const;
+
+    // Maintenance panel (hidden at load).
+    QLineEdit* Text1() const; // send log
+    QLineEdit* Text3() const; // receive log
+    QLineEdit* Text5() const; // test number / bus address
+    QLineEdit* Text7() const; // test key
+    QPushButton* cmdAskCPU() const;
+    QPushButton* Command1() const;
+    QPushButton* Command2() const;
+    QPushButton* cmdPrint1() const;
+    QPushButton* cmdTestWZ() const;
+
+    // Menus: the top-level entries return their menu's action.
+    QAction* nSetGroup() const;
+    QAction* nSetPrimaryGroup() const;
+    QAction* nSetSecondGroup() const;
+    QAction* nSound() const;
+    QAction* nSetSound() const;
+    QAction* nView() const;
+    QAction* nViewNumber() const;
+    QAction* nViewDay() const;
+    QAction* nViewMonth() const;
+    QAction* nMes() const;
+    QAction* nMessage() const;
+    QAction* nSetTitle() const;
+    QAction* nPortConfig() const;
+    QAction* nSetStair() const;
+    QAction* nSetTime() const;
+    QAction* nSelectPort() const;
+    QAction* nHelp() const;
+    QAction* nAbout() const;
+
+    // Loads a picture file into imgTitle; a missing or unreadable file leaves
+    // the picture shown and returns false.
+    bool setTitlePicture(const QString& path);
+
+    bool isMinimizedNow() const;
+    // Outer left and top edge of the window, in twips.
+    int leftTwips() const;
+    int topTwips() const;
+
+    // The pictures the layout holds before anything is loaded.
+    static QPixmap defaultTitlePicture(const QSize& size);
+    static QPixmap defaultLogoPicture(const QSize& size);
+
+signals:
+    // The window became the active window.
+    void activated();
+    // The window is closing (close box, Exit, end of session); closing is never refused.
+    void closing();
+    void label1Clicked();
+    void image1Clicked();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildCounterRows();
+    void buildKeyRows();
+    void buildHeaders();
+    void buildPictures();
+    QCheckBox* makeLamp(QWidget* parent) const;
+
+    // The generated form, held here so that users of this header need not see it.
+    std::unique_ptr<Ui::frmMain> ui;
+    std::array<QLabel*, CounterPlaces + 1> lblTable_{};
+    std::array<QCheckBox*, CounterPlaces + 1> check1_{};
+    std::array<QLabel*, CounterPlaces + 1> lblDone_{};
+    std::array<QLabel*, KeyPlaces + 1> lblRemain_{};
+    std::array<QCheckBox*, KeyPlaces + 1> chkLock_{};
+    std::array<QLabel*, 6> label6_{};
+};
+
+} // namespace station

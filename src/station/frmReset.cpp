@@ -1,0 +1,101 @@
+#include "frmReset.h"
+
+#include "queue/StartingNumber.h"
+#include "ui_frmReset.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace station {
+
+namespace {
+
+QPointer<frmReset>& openDialog() {
+    static QPointer<frmReset> dialog;
+    return dialog;
+}
+
+} // namespace
+
+frmReset::frmReset(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmReset>()) {
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing this dialog never ends the program, even before the main window shows.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setModal(false);
+    setFixedSize(size());
+
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmReset::cmdOK_Click);
+    connect(ui->cmdExit, &QPushButton::clicked, this, &frmReset::cmdExit_Click);
+    connect(&tmrReset_, &platform::Timer::timeout, this, &frmReset::tmrReset_Timer);
+
+    // Form_Load
+    Countdown = CountdownStart;
+    tmrReset_.start(1000);
+}
+
+frmReset::~frmReset() {
+    tmrReset_.stop();
+    if (openDialog() == this) openDialog() = nullptr;
+}
+
+frmReset* frmReset::showReset(std::function<void(int)> apply) {
+    QPointer<frmReset>& dialog = openDialog();
+    if (!dialog) {
+        dialog = new frmReset();
+        dialog->onApply = std::move(apply);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+frmReset* frmReset::instance() { return openDialog(); }
+
+QLabel* frmReset::lblInput() const { return ui->lblInput; }
+QLineEdit* frmReset::txtInput() const { return ui->txtInput; }
+QPushButton* frmReset::cmdOK() const { return ui->cmdOK; }
+QPushButton* frmReset::cmdExit() const { return ui->cmdExit; }
+
+void frmReset::tmrReset_Timer() {
+    if (unloaded_) return;
+    Countdown -= 1;
+    ui->cmdOK->setText(QStringLiteral("&OK = %1").arg(qMax(Countdown, 0), 2, 10, QLatin1Char('0')));
+    if (Countdown <= 0) {
+        cmdOK_Click();
+        if (!unloaded_) close();
+    }
+}
+
+void frmReset::cmdOK_Click() {
+    if (unloaded_) return;
+    const std::optional<int> value = queue::parseStartingNumber(ui->txtInput->text());
+    if (!value) return;
+    if (onApply) onApply(*value);
+    if (!unloaded_) close();
+}
+
+void frmReset::cmdExit_Click() { close(); }
+
+void frmReset::done(int r) {
+    unload();
+    QDialog::done(r);
+}
+
+void frmReset::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+    if (e->isAccepted()) unload();
+}
+
+// Stops the countdown and forgets the instance at once, so that the next
+// reset opens a fresh dialog even while this one waits to be deleted.
+void frmReset::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    tmrReset_.stop();
+    if (openDialog() == this) openDialog() = nullptr;
+    deleteLater();
+}
+
+} // namespace station
