@@ -21,8 +21,12 @@ constexpr int DurWidth = 4;
 const QByteArray NeverSetTime = "00:00:00    00/00/00";
 const QByteArray NeverSetDur = "0000";
 
-int keyFirstLine(int k) { return 2 + (k - 1) * 3; }
-int counterFirstLine(int c) { return 8 + (c - 1) * 4; }
+int keyFirstLine(int k) {
+    return 2 + (k - 1) * 3;
+}
+int counterFirstLine(int c) {
+    return 8 + (c - 1) * 4;
+}
 
 // ---- writing ----
 
@@ -49,14 +53,16 @@ QByteArray fixedOrDefault(const QByteArray& text, int width, const QByteArray& w
 QByteArray numLine(const NumQueue& q) {
     QByteArray line;
     line.reserve(SlotCount * 4);
-    for (int s = 1; s <= SlotCount; ++s) line += fixedOrDefault(q.Num[s].bytes(), 4, "    ");
+    for (int s = 1; s <= SlotCount; ++s)
+        line += fixedOrDefault(q.Num[s].bytes(), 4, "    ");
     return line;
 }
 
 QByteArray statusLine(const NumQueue& q) {
     QByteArray line;
     line.reserve(SlotCount * 4);
-    for (int s = 1; s <= SlotCount; ++s) line += fourDigits(q.Status[s]);
+    for (int s = 1; s <= SlotCount; ++s)
+        line += fourDigits(q.Status[s]);
     return line;
 }
 
@@ -79,7 +85,8 @@ void writeValue(QByteArray& out, const QByteArray& value) {
 QByteArray lockLine(const LockLine& locks) {
     auto digit = [](int v) { return char('0' + (v >= 0 && v <= 9 ? v : 0)); };
     QByteArray line;
-    for (int i = 1; i <= LockLine::KeyLockCount; ++i) line += digit(locks.chkLock[i]);
+    for (int i = 1; i <= LockLine::KeyLockCount; ++i)
+        line += digit(locks.chkLock[i]);
     line += digit(locks.optLock);
     return line;
 }
@@ -136,7 +143,8 @@ QByteArray valueOf(const QByteArray& line) {
 // or nothing when the text does not start with a number at all.
 std::optional<qint32> toNumber(const QByteArray& text) {
     qsizetype i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (i < text.size() && text[i] == '.') ++i;
     if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
@@ -170,7 +178,8 @@ void readNext(const ValueReader& in, int no, NumQueue& q) {
 void readNums(const ValueReader& in, int no, NumQueue& q) {
     const auto v = in.line(no);
     if (!v) return;
-    for (int s = 1; s <= SlotCount; ++s) q.Num[s] = v->mid(4 * (s - 1), 4);
+    for (int s = 1; s <= SlotCount; ++s)
+        q.Num[s] = v->mid(4 * (s - 1), 4);
 }
 
 void readStatuses(const ValueReader& in, int no, NumQueue& q) {
@@ -196,7 +205,8 @@ void readLocks(const ValueReader& in, LockLine& locks) {
     auto take = [&](qsizetype pos, int& field) {
         if (pos < v->size() && (*v)[pos] >= '0' && (*v)[pos] <= '9') field = (*v)[pos] - '0';
     };
-    for (int i = 1; i <= LockLine::KeyLockCount; ++i) take(i - 1, locks.chkLock[i]);
+    for (int i = 1; i <= LockLine::KeyLockCount; ++i)
+        take(i - 1, locks.chkLock[i]);
     take(LockLine::KeyLockCount, locks.optLock);
 }
 
@@ -207,9 +217,13 @@ QString dayFileName(const QDate& date) {
     return two(date.year()) + two(date.month()) + two(date.day()) + QStringLiteral("num.txt");
 }
 
-QString dayFilePath(const QDate& date) { return platform::programFile(dayFileName(date)); }
+QString dayFilePath(const QDate& date) {
+    return platform::programFile(dayFileName(date));
+}
 
-int DayKey(const QDate& date) { return date.month() * 31 + date.day(); }
+int DayKey(const QDate& date) {
+    return date.month() * 31 + date.day();
+}
 
 QByteArray buildDayFile(const Queues& queues, const QDate& date, const LockLine& locks) {
     QByteArray out;

@@ -8,8 +8,7 @@ namespace queue {
 // with spaces to `Width` characters and cut beyond it, so "12" becomes "12  "
 // and "" becomes all spaces. A field that was never assigned stays empty
 // (zero length), which tells "never set" apart from "blank".
-template <int Width>
-class FixedText {
+template <int Width> class FixedText {
 public:
     static constexpr int width() { return Width; }
 

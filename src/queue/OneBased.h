@@ -9,8 +9,7 @@ namespace queue {
 // A fixed array indexed from 1 to N, as the queues and their slots are numbered.
 // An index outside 1..N is a programming error and stops the program at once
 // rather than touching memory that is not ours.
-template <typename T, int N>
-class OneBased {
+template <typename T, int N> class OneBased {
 public:
     static constexpr int size() { return N; }
 

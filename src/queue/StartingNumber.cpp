@@ -5,8 +5,10 @@ namespace queue {
 std::optional<int> parseStartingNumber(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
     if (first == last) return std::nullopt;
 
     int value = 0;
