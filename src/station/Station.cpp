@@ -1,6 +1,7 @@
 #include "Station.h"
 
 #include "frmMain.h"
+#include "frmOptions.h"
 #include "frmReset.h"
 #include "queue/DayFile.h"
 
@@ -41,7 +42,6 @@ Station::Station() : link(comm, board), poller(link, queues) {
     link.setEvents(this);
     link.setHandlers(&idleHandlers_);
     poller.running = [this] { return Running; };
-    connect(&comm.port(), &platform::SerialPort::received, &link, &Link::MSComm_OnComm);
     comm.clearSendLog = [this] {
         sendLog_.clear();
         if (main_) main_->Text1()->clear();
@@ -59,6 +59,7 @@ Station::Station() : link(comm, board), poller(link, queues) {
     connect(&tmrTime, &platform::Timer::timeout, this, &Station::tmrTime_Timer);
     connect(&tmrStart, &platform::Timer::timeout, this, &Station::tmrStart_Timer);
     connect(&tmrReSet, &platform::Timer::timeout, this, &Station::tmrReset_Timer);
+    setupWindowClosers.push_back([] { frmOptions::unloadOpen(); });
     // The board timer's tick does nothing; the board update only switches it.
     trmSendWZ.setInterval(4000);
 }
@@ -133,6 +134,12 @@ void Station::connectWindow() {
     connect(w->cmdReset(), &QPushButton::clicked, this, &Station::cmdReset_Click);
     connect(w, &frmMain::activated, this, &Station::Form_Activate);
     connect(w, &frmMain::closing, this, &Station::onMainClosing);
+    connect(w->nSelectPort(), &QAction::triggered, this, &Station::nSelectPort_Click);
+}
+
+void Station::nSelectPort_Click() {
+    frmOptions dlg(comm, [this] { SetCommStatu(); }, main_.get());
+    dlg.exec();
 }
 
 void Station::Form_Load() {

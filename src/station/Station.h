@@ -61,6 +61,7 @@ public:
     void cmdExit_Click();
     void cmdReset_Click(); // the day reset
     void SetCommStatu();
+    void nSelectPort_Click(); // the port dialog
 
     void InitDefault();
     void SaveNum();

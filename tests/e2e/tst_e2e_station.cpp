@@ -1,0 +1,238 @@
+// The station executable itself, started as an operator would, talking to the
+// simulated bus through a real serial port on a pseudo-terminal.
+
+#include "PtyBus.h"
+#include "SimBus.h"
+#include "SimCodec.h"
+#include "StationProcess.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+using sim::SimBus;
+using sim::SimCodec;
+using sim::SimFrame;
+using sim::StationProcess;
+
+namespace {
+
+constexpr double kStartWait = 5.0; // the station polls 5 s after it starts
+
+QByteArray quoted(const QByteArray& v) {
+    return '"' + v + "\"\r\n";
+}
+
+// Today's day file: key 1 issued 0001..0015, of which 12 are taken by counters
+// and 3 wait; key 2 and the counters are empty; no key locked.
+QByteArray dayFileWithKey1Counts(const QDate& today) {
+    QByteArray nums, states;
+    for (int s = 1; s <= 999; ++s) {
+        nums += s <= 15 ? QByteArray::number(s).rightJustified(4, '0') : QByteArray(4, ' ');
+        states += s <= 12 ? "0004" : s <= 15 ? "0001" : "0000";
+    }
+    const QByteArray blankNums(3996, ' ');
+    QByteArray blankStates;
+    QByteArray blankTimes;
+    for (int s = 1; s <= 999; ++s) {
+        blankStates += "0000";
+        blankTimes += "00:00:00    00/00/00"
+                      "0000";
+    }
+    QByteArray f = quoted("0016");
+    f += quoted("0016") + quoted(nums) + quoted(states);
+    f += quoted("0001") + quoted(blankNums) + quoted(blankStates);
+    for (int c = 1; c <= 4; ++c)
+        f += quoted("0001") + quoted(blankNums) + quoted(blankStates) + quoted(blankTimes);
+    f += quoted(QByteArray::number(today.month() * 31 + today.day()));
+    f += quoted(QByteArray(19, '0'));
+    return f;
+}
+
+// The station under test and the bus it talks to.
+struct Rig {
+    SimBus bus;
+    sim::PtyBus pty{bus};
+    StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
+
+    bool setUp() {
+        if (!station.valid() || !pty.open()) return false;
+        // A name of its own: serial-port lock files are named after the device.
+        const QString link =
+            station.sandboxPath(QStringLiteral("ttyBUS%1").arg(QCoreApplication::applicationPid()));
+        return pty.createLink(link) && station.mapPort(link);
+    }
+    bool waitForPolls(int n, int ms) {
+        return StationProcess::waitFor([&] { return bus.polls().size() >= n; }, ms);
+    }
+    QString diagnostics() { return QString::fromLocal8Bit(station.output()); }
+};
+
+// The poll a cycle sends: FF and AA carry the status of key k, counters "0000".
+QByteArray pollOf(int addr, const QByteArray& data) {
+    return SimCodec::cmdFrame(addr, "EE", data);
+}
+
+double gapAfter(const QList<SimFrame>& frames, int i) {
+    return frames[i + 1].startTime - frames[i].endTime;
+}
+
+} // namespace
+
+class TstE2eStation : public QObject {
+    Q_OBJECT
+private slots:
+    void pollsInOrderSkipsASilentKeypadAndSavesAtSigterm();
+    void rejectedAnswersDoNotEndTheAnswerWait();
+    void vanishingPortNeitherCrashesNorHangs();
+};
+
+void TstE2eStation::pollsInOrderSkipsASilentKeypadAndSavesAtSigterm() {
+    Rig rig;
+    QVERIFY(rig.setUp());
+    const QDate today = QDate::currentDate();
+    const QString dayName = StationProcess::dayFileName(today);
+    const QByteArray day = dayFileWithKey1Counts(today);
+    rig.station.writeProgramFile(dayName, day);
+    rig.bus.setSilent(3, true);
+
+    QVERIFY(rig.station.start());
+    QVERIFY2(rig.waitForPolls(1, 15000), qPrintable(rig.diagnostics()));
+    const double firstPollAfter = rig.bus.polls().first().startTime - rig.station.startTime();
+    QVERIFY2(firstPollAfter >= kStartWait - 0.05, qPrintable(QString::number(firstPollAfter)));
+
+    // Twelve cycles: FF and AA with key 1's and key 2's counts in turn, then the
+    // counter keypads 1, 2, 3, 4, 1, ...; the silent 3 is polled twice, then skipped.
+    QByteArrayList expected;
+    QList<int> counterAt; // index in `expected` of each counter poll, -1 for a skipped turn
+    int silentTurns = 0;
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        const QByteArray status = cycle % 2 == 0 ? "00F121F30" : "00FF02F00";
+        expected << pollOf(0xFF, status) << pollOf(0xAA, status);
+        const int c = cycle % 4 + 1;
+        if (c == 3 && ++silentTurns > 2) continue;
+        expected << pollOf(c, "000000000");
+    }
+    QVERIFY2(rig.waitForPolls(int(expected.size()), 20000), qPrintable(rig.diagnostics()));
+
+    // The known frames, byte for byte.
+    QCOMPARE(expected.at(0), QByteArray("\x02"
+                                        "FFEE00F121F3007\x03"));
+    QCOMPARE(expected.at(1), QByteArray("\x02"
+                                        "AAEE00F121F3011\x03"));
+    QCOMPARE(expected.at(2), QByteArray("\x02"
+                                        "01EE00000000065\x03"));
+    QCOMPARE(expected.at(3), QByteArray("\x02"
+                                        "FFEE00FF02F00F6\x03"));
+    QCOMPARE(expected.at(4), QByteArray("\x02"
+                                        "AAEE00FF02F0000\x03"));
+    QCOMPARE(expected.at(5), QByteArray("\x02"
+                                        "02EE00000000064\x03"));
+
+    // Idle answers ("XC") get no reply: the station sent polls and nothing else.
+    const QList<SimFrame> frames = rig.bus.frames().mid(0, expected.size());
+    QByteArrayList got;
+    for (const SimFrame& f : frames)
+        got << f.raw;
+    QCOMPARE(got, expected);
+    QCOMPARE(rig.bus.noiseBytes(), 0);
+
+    // An answered counter poll is followed by the 0.1 s pacing only; the silent
+    // one by its 0.25 s answer wait as well.
+    for (int i = 0; i + 1 < frames.size(); ++i) {
+        if (!(frames[i].addrValue() >= 1 && frames[i].addrValue() <= 4)) continue;
+        const double gap = gapAfter(frames, i);
+        if (frames[i].addrValue() == 3)
+            QVERIFY2(gap >= 0.32 && gap < 0.8, qPrintable(QString::number(gap)));
+        else
+            QVERIFY2(gap >= 0.05 && gap < 0.25, qPrintable(QString::number(gap)));
+    }
+
+    // SIGTERM ends the session: exit 0, the day file written anew (unchanged
+    // queues give the same bytes), the STARTUP settings stored.
+    rig.station.removeProgramFile(dayName);
+    rig.station.terminate();
+    QVERIFY2(rig.station.waitForExit(15000), "the station did not end on SIGTERM");
+    QCOMPARE(rig.station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(rig.station.exitCode(), 0);
+    if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
+    QCOMPARE(rig.station.readProgramFile(dayName), day);
+
+    QSettings settings(rig.station.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("STARTUP/COMPORT")).toString(), QStringLiteral("1"));
+    QCOMPARE(settings.value(QStringLiteral("STARTUP/PORTSPEED")).toString(), QStringLiteral("1"));
+    bool okX = false, okY = false;
+    settings.value(QStringLiteral("STARTUP/POSX")).toString().toInt(&okX);
+    settings.value(QStringLiteral("STARTUP/POSY")).toString().toInt(&okY);
+    QVERIFY(okX && okY);
+    QCOMPARE(settings.value(QStringLiteral("Ports/COM2")).toString(), rig.pty.linkPath());
+}
+
+void TstE2eStation::rejectedAnswersDoNotEndTheAnswerWait() {
+    Rig rig;
+    QVERIFY(rig.setUp());
+    // Each counter keypad's first answer is one the station must not accept:
+    // line noise, wrong check digits, a frame from another keypad, an overlong frame.
+    rig.bus.queueRawAnswer(1, QByteArray("\xFF\x7Fnoise\x03\x00\x1B", 10));
+    rig.bus.answerWithBadChecksum(2);
+    rig.bus.answerFromAddress(3, 4);
+    const QByteArray longBody = "04XC" + QByteArray(15, '0');
+    rig.bus.queueRawAnswer(4, '\x02' + longBody + SimCodec::cmdCheck(longBody.left(13)) + '\x03');
+
+    QVERIFY(rig.station.start());
+    // Two rounds of the four counter keypads: 8 cycles of 3 polls.
+    QVERIFY2(rig.waitForPolls(25, 25000), qPrintable(rig.diagnostics()));
+    const QList<SimFrame> frames = rig.bus.frames();
+
+    QVERIFY(frames.size() >= 25);
+    int counterPolls = 0;
+    for (int i = 0; i < 24; ++i) {
+        QVERIFY2(frames[i].isPoll(), qPrintable(frames[i].describe())); // no reply to anything
+        const int a = frames[i].addrValue();
+        if (a < 1 || a > 4) continue;
+        QCOMPARE(a, counterPolls % 4 + 1);
+        const double gap = gapAfter(frames, i);
+        if (counterPolls < 4) // rejected: the wait runs its 0.25 s, then the 0.1 s pacing
+            QVERIFY2(gap >= 0.32 && gap < 0.8, qPrintable(QStringLiteral("%1: %2").arg(a).arg(gap)));
+        else // accepted idle answer: pacing only
+            QVERIFY2(gap < 0.25, qPrintable(QStringLiteral("%1: %2").arg(a).arg(gap)));
+        ++counterPolls;
+    }
+    QCOMPARE(counterPolls, 8);
+
+    rig.station.terminate();
+    QVERIFY(rig.station.waitForExit(15000));
+    QCOMPARE(rig.station.exitCode(), 0);
+}
+
+void TstE2eStation::vanishingPortNeitherCrashesNorHangs() {
+    Rig rig;
+    QVERIFY(rig.setUp());
+    const QDate today = QDate::currentDate();
+    QVERIFY(rig.station.start());
+    QVERIFY2(rig.waitForPolls(3, 15000), qPrintable(rig.diagnostics()));
+
+    rig.pty.closeMaster();
+    QTest::qWait(1000);
+    QVERIFY2(rig.station.isRunning(), qPrintable(rig.diagnostics()));
+    // Polling on without a port must wait, not spin.
+    const double cpu0 = rig.station.cpuSeconds();
+    QTest::qWait(1500);
+    const double cpu = rig.station.cpuSeconds() - cpu0;
+    QVERIFY2(cpu0 >= 0 && cpu < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1.5 s").arg(cpu)));
+    QVERIFY(rig.station.isRunning());
+
+    rig.station.terminate();
+    QVERIFY2(rig.station.waitForExit(15000), "the station did not end on SIGTERM");
+    QCOMPARE(rig.station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(rig.station.exitCode(), 0);
+    if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
+    const QByteArray day = rig.station.readProgramFile(StationProcess::dayFileName(today));
+    QVERIFY(day.endsWith("\"0000000000000000000\"\r\n"));
+    QCOMPARE(day.count("\r\n"), 25);
+}
+
+QTEST_GUILESS_MAIN(TstE2eStation)
+#include "tst_e2e_station.moc"

@@ -1,0 +1,49 @@
+#include "BusDemo.h"
+
+#include "SimBus.h"
+
+#include <QRandomGenerator>
+
+namespace sim {
+
+BusDemo::BusDemo(SimBus& bus, int intervalMs, QObject* parent) : QObject(parent), bus_(bus) {
+    connect(&bus_, &SimBus::frameReceived, this, &BusDemo::watch);
+    connect(&timer_, &QTimer::timeout, this, &BusDemo::step);
+    timer_.start(intervalMs);
+}
+
+void BusDemo::watch(const SimFrame& f) {
+    const int a = f.addrValue();
+    if (f.kind == SimFrame::Kind::Cmd && f.code == "E5" && a >= 1 && a <= 4) {
+        QByteArray n = f.data.right(4);
+        n.replace('F', '0');
+        called_[a] = n;
+    }
+}
+
+int BusDemo::randomCounter() const {
+    QList<int> live;
+    for (int c = 1; c <= 4; ++c)
+        if (!bus_.isSilent(quint8(c))) live.append(c);
+    if (live.isEmpty()) return 0;
+    return live[QRandomGenerator::global()->bounded(int(live.size()))];
+}
+
+void BusDemo::step() {
+    auto* rnd = QRandomGenerator::global();
+    const int roll = rnd->bounded(10);
+    if (roll < 4) {
+        const quint8 keypad = rnd->bounded(2) ? SimBus::KeypadFF : SimBus::KeypadAA;
+        bus_.pressTicketKeys(keypad, quint16(1u << rnd->bounded(2)));
+        return;
+    }
+    const int c = randomCounter();
+    if (c == 0) return;
+    if (roll < 7 || !called_.contains(c)) {
+        bus_.pressNext(c);
+        return;
+    }
+    bus_.pressFinish(c, called_.take(c));
+}
+
+} // namespace sim

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+namespace sim {
+
+class SimBus;
+struct SimFrame;
+
+// Now and then presses something on the bus so a newcomer sees the station
+// work: a ticket key on FF or AA, "next" on a counter keypad, or "finish" of
+// the number the station last called there.
+class BusDemo : public QObject {
+    Q_OBJECT
+public:
+    explicit BusDemo(SimBus& bus, int intervalMs = 3000, QObject* parent = nullptr);
+
+private:
+    void step();
+    void watch(const SimFrame& f);
+    int randomCounter() const;
+
+    SimBus& bus_;
+    QTimer timer_;
+    QHash<int, QByteArray> called_; // counter -> number last called there ("E5")
+};
+
+} // namespace sim

@@ -1,0 +1,97 @@
+#include "FakePort.h"
+
+#include "SimBus.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace sim {
+
+FakePort::FakePort(SimBus& bus, platform::VirtualClock& clock, QObject* parent)
+    : platform::SerialPort(parent), bus_(bus), clock_(clock) {}
+
+FakePort::~FakePort() {
+    ++generation_;
+}
+
+bool FakePort::open(int comNumber, int baud) {
+    if (open_) close();
+    if (vanished_ || !coms_.contains(comNumber) || baud <= 0) return false;
+    open_ = true;
+    com_ = comNumber;
+    baud_ = baud;
+    input_.clear();
+    lineFreeAt_ = clock_.seconds();
+    platform::VirtualClock* clock = &clock_;
+    bus_.setTimeSource([clock] { return clock->seconds(); });
+    QPointer<FakePort> self(this);
+    bus_.setTransmitter([self](const QByteArray& bytes, double delaySec, int id) {
+        if (self) self->transmit(bytes, delaySec, id);
+    });
+    return true;
+}
+
+void FakePort::close() {
+    if (!open_) return;
+    open_ = false;
+    ++generation_;
+    input_.clear();
+}
+
+void FakePort::write(const QByteArray& bytes) {
+    if (open_ && !bytes.isEmpty()) bus_.receive(bytes);
+}
+
+int FakePort::readByte() {
+    if (input_.isEmpty()) return -1;
+    const auto c = static_cast<unsigned char>(input_[0]);
+    input_.remove(0, 1);
+    return c;
+}
+
+void FakePort::vanish() {
+    vanished_ = true;
+    if (!open_) return;
+    close();
+    emit lost();
+}
+
+void FakePort::transmit(const QByteArray& bytes, double delaySec, int id) {
+    if (!open_ || bytes.isEmpty()) return;
+    const double now = clock_.seconds();
+    const double start = std::max(now + std::max(0.0, delaySec), lineFreeAt_);
+    const double step = byteTime();
+    lineFreeAt_ = start + step * double(bytes.size());
+    QPointer<FakePort> self(this);
+    const quint64 gen = generation_;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const bool last = i == bytes.size() - 1;
+        const double at = start + step * double(i + 1);
+        clock_.schedule(at - now, [self, gen, c, last, id] {
+            if (!self || self->generation_ != gen) return;
+            self->input_.append(c);
+            if (last) self->bus_.noteDelivered(id, self->clock_.seconds());
+            emit self->received();
+        });
+    }
+}
+
+void FakePort::installFactory(SimBus& bus, platform::VirtualClock& clock, const QList<int>& comNumbers,
+                              std::function<void(FakePort*)> made) {
+    SimBus* b = &bus;
+    platform::VirtualClock* c = &clock;
+    platform::setSerialPortFactory([b, c, comNumbers, made]() -> std::unique_ptr<platform::SerialPort> {
+        auto port = std::make_unique<FakePort>(*b, *c);
+        port->setAvailableComs(comNumbers);
+        if (made) made(port.get());
+        return port;
+    });
+}
+
+void FakePort::removeFactory() {
+    platform::setSerialPortFactory({});
+}
+
+} // namespace sim
