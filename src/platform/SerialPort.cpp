@@ -21,7 +21,9 @@ std::unique_ptr<SerialPort> makeSerialPort() {
 void setSerialPortFactory(SerialPortFactory f) { factory() = std::move(f); }
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent), port_(new QSerialPort(this)) {
-    connect(port_, &QSerialPort::readyRead, this, &SerialPort::received);
+    // Queued: QSerialPort emits no new readyRead while a readyRead slot is still
+    // running, and the station's handlers wait (and receive) inside theirs.
+    connect(port_, &QSerialPort::readyRead, this, &SerialPort::received, Qt::QueuedConnection);
     connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // A device that vanishes (or a pseudo-terminal whose master closed)
         // reports a resource error: close our side and say so.

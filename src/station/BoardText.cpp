@@ -16,7 +16,9 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 
 // The single colour of VniToBoard and TextToBoard: 1 to 3 as given, anything else red.
-quint8 singleColour(quint8 colour) { return colour >= 1 && colour <= 3 ? colour : 1; }
+quint8 singleColour(quint8 colour) {
+    return colour >= 1 && colour <= 3 ? colour : 1;
+}
 
 // Colour digit of a colour value: 1 red, 2 green, 3 yellow, 0 anything else.
 quint8 colourDigit(qint32 value) {
@@ -55,7 +57,9 @@ qint32 colourValue(const QTextCharFormat& format) {
 }
 
 // One box character as a byte: U+0000..U+00FF are the VNI bytes themselves.
-char boxByte(QChar ch) { return ch.unicode() <= 0xFF ? char(ch.unicode()) : '?'; }
+char boxByte(QChar ch) {
+    return ch.unicode() <= 0xFF ? char(ch.unicode()) : '?';
+}
 
 } // namespace
 
@@ -66,10 +70,13 @@ void BoardText::PushMsg(const QByteArray& text) {
 }
 
 void BoardText::clearLines() {
-    for (QByteArray& line : BoardLines) line.clear();
+    for (QByteArray& line : BoardLines)
+        line.clear();
 }
 
-bool BoardText::LoadVniCode() { return LoadVniCode(platform::programFile(QStringLiteral("VNICode.mdx"))); }
+bool BoardText::LoadVniCode() {
+    return LoadVniCode(platform::programFile(QStringLiteral("VNICode.mdx")));
+}
 
 bool BoardText::LoadVniCode(const QString& path) {
     QFile file(path);
@@ -114,10 +121,14 @@ bool BoardText::VniLookup(const QByteArray& t, quint8& code, int& length) const 
 
 qint32 BoardText::VniColor(qint32 index) {
     switch (index) {
-    case 0: return 255;
-    case 1: return 65280;
-    case 2: return 65535;
-    default: return 0;
+    case 0:
+        return 255;
+    case 1:
+        return 65280;
+    case 2:
+        return 65535;
+    default:
+        return 0;
     }
 }
 
@@ -163,7 +174,8 @@ QByteArray BoardText::streamOf(const QList<Entry>& entries) {
     return out;
 }
 
-std::optional<QByteArray> BoardText::colouredToBoard(const QByteArray& text, const QList<qint32>& colours) const {
+std::optional<QByteArray> BoardText::colouredToBoard(const QByteArray& text,
+                                                     const QList<qint32>& colours) const {
     const std::optional<QList<Entry>> entries = lookupEntries(text, &colours, 0, RtfListSize);
     if (!entries) return std::nullopt;
     return streamOf(*entries) + QByteArray(3, '\0');
@@ -202,7 +214,8 @@ std::optional<QByteArray> BoardText::RtfToBoard(const QTextEdit& box) const {
 }
 
 std::optional<QByteArray> BoardText::VniToBoard(const QByteArray& text, quint8 colour) const {
-    const std::optional<QList<Entry>> entries = lookupEntries(text, nullptr, singleColour(colour), TextListSize);
+    const std::optional<QList<Entry>> entries =
+        lookupEntries(text, nullptr, singleColour(colour), TextListSize);
     if (!entries) return std::nullopt;
     return streamOf(*entries);
 }
@@ -212,7 +225,8 @@ std::optional<QByteArray> BoardText::TextToBoard(const QByteArray& text, quint8 
     QList<Entry> entries;
     entries.reserve(text.size());
     const quint8 digit = singleColour(colour);
-    for (char c : text) entries.append({quint8(c), digit, c == CR || c == LF});
+    for (char c : text)
+        entries.append({quint8(c), digit, c == CR || c == LF});
     return streamOf(entries);
 }
 

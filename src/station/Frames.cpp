@@ -7,7 +7,9 @@ QByteArray padLeft(const QByteArray& s, int n, char pad) {
     return padded.right(n);
 }
 
-QByteArray hex2(unsigned v) { return padLeft(QByteArray::number(v, 16).toUpper(), 2, '0'); }
+QByteArray hex2(unsigned v) {
+    return padLeft(QByteArray::number(v, 16).toUpper(), 2, '0');
+}
 
 bool readHex(const QByteArray& s, unsigned& value) {
     if (s.isEmpty()) return false;
@@ -31,7 +33,8 @@ bool readHex(const QByteArray& s, unsigned& value) {
 namespace {
 unsigned byteSum(const QByteArray& bytes) {
     unsigned sum = 0;
-    for (char c : bytes) sum += static_cast<unsigned char>(c);
+    for (char c : bytes)
+        sum += static_cast<unsigned char>(c);
     return sum;
 }
 } // namespace
@@ -43,7 +46,9 @@ QByteArray BuildFrame(quint8 addr, const QByteArray& code, const QByteArray& dat
     return STX + inner + check + ETX;
 }
 
-QByteArray TextFrameBytes(quint8 addr, const QByteArray& text) { return STX + QByteArray("5A") + hex2(addr) + text + ETX; }
+QByteArray TextFrameBytes(quint8 addr, const QByteArray& text) {
+    return STX + QByteArray("5A") + hex2(addr) + text + ETX;
+}
 
 QByteArray LongBody(const QByteArray& hdr, const QByteArray& data) {
     return hdr + hex2(unsigned(data.size())) + data;
@@ -66,7 +71,9 @@ QByteArray BuildLongFrame(const QByteArray& body, const QByteArray& longType, co
     return frame;
 }
 
-QByteArray AskCpuData(const QByteArray& data) { return (data + "0000000").left(7); }
+QByteArray AskCpuData(const QByteArray& data) {
+    return (data + "0000000").left(7);
+}
 
 QByteArray KeyStatus(int k, int done, int waiting) {
     return padLeft(QByteArray::number(done), 3, 'F') + QByteArray::number(k, 16).toUpper().right(1) +

@@ -62,9 +62,13 @@ bool Link::sendAndWait(const QByteArray& frame) {
     return ReplyFlag;
 }
 
-bool Link::SendFrame(const QByteArray& frame) { return sendAndWait(frame); }
+bool Link::SendFrame(const QByteArray& frame) {
+    return sendAndWait(frame);
+}
 
-bool Link::SendFrameLong(const QByteArray& frame) { return sendAndWait(frame); }
+bool Link::SendFrameLong(const QByteArray& frame) {
+    return sendAndWait(frame);
+}
 
 bool Link::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data) {
     if (!comm_.isOpen()) return false;
@@ -84,7 +88,9 @@ bool Link::SendLong(const QByteArray& hdr, const QByteArray& data) {
     return SendFrameLong(BuildLongFrame(LongBody(hdr, data), LongType, LongDest, LongSrc));
 }
 
-bool Link::AskCPU(quint8 addr, const QByteArray& data) { return SendCmd(addr, "EE", AskCpuData(data)); }
+bool Link::AskCPU(quint8 addr, const QByteArray& data) {
+    return SendCmd(addr, "EE", AskCpuData(data));
+}
 
 void Link::SendBoardLines(int nLines) {
     if (events_) events_->setBoardTimerEnabled(false);
@@ -163,16 +169,35 @@ void Link::dispatch(FrameHandler handler) {
     ++dispatchDepth_;
     try {
         switch (handler) {
-        case FrameHandler::OnKeypadReady: handlers_->OnKeypadReady(); break;
-        case FrameHandler::OnNumberReport: handlers_->OnNumberReport(); break;
-        case FrameHandler::OnNextKey: handlers_->OnNextKey(); break;
-        case FrameHandler::OnTransferKey: handlers_->OnTransferKey(); break;
-        case FrameHandler::OnFinishKey: handlers_->OnFinishKey(); break;
-        case FrameHandler::OnTicketKeys: handlers_->OnTicketKeys(); break;
-        case FrameHandler::OnIgnoredCode: handlers_->OnIgnoredCode(); break;
-        case FrameHandler::OnRecallKey: handlers_->OnRecallKey(); break;
-        case FrameHandler::OnAckXC: handlers_->OnAckXC(); break;
-        case FrameHandler::None: break;
+        case FrameHandler::OnKeypadReady:
+            handlers_->OnKeypadReady();
+            break;
+        case FrameHandler::OnNumberReport:
+            handlers_->OnNumberReport();
+            break;
+        case FrameHandler::OnNextKey:
+            handlers_->OnNextKey();
+            break;
+        case FrameHandler::OnTransferKey:
+            handlers_->OnTransferKey();
+            break;
+        case FrameHandler::OnFinishKey:
+            handlers_->OnFinishKey();
+            break;
+        case FrameHandler::OnTicketKeys:
+            handlers_->OnTicketKeys();
+            break;
+        case FrameHandler::OnIgnoredCode:
+            handlers_->OnIgnoredCode();
+            break;
+        case FrameHandler::OnRecallKey:
+            handlers_->OnRecallKey();
+            break;
+        case FrameHandler::OnAckXC:
+            handlers_->OnAckXC();
+            break;
+        case FrameHandler::None:
+            break;
         }
     } catch (...) {
         // A handler that fails ends the dispatch quietly.

@@ -20,20 +20,27 @@ struct CodeEntry {
 
 // The code table in the order it is searched.
 const CodeEntry kCodes[] = {
-    {"00", FrameHandler::OnKeypadReady}, {"01", FrameHandler::OnNumberReport}, {"02", FrameHandler::OnNextKey},
-    {"03", FrameHandler::OnTransferKey}, {"04", FrameHandler::OnFinishKey},    {"0B", FrameHandler::OnTicketKeys},
-    {"CC", FrameHandler::OnIgnoredCode}, {"CP", FrameHandler::OnIgnoredCode},  {"CA", FrameHandler::OnRecallKey},
-    {"CB", FrameHandler::OnIgnoredCode}, {"CE", FrameHandler::OnIgnoredCode},  {"CF", FrameHandler::OnIgnoredCode},
-    {"CG", FrameHandler::OnIgnoredCode}, {"CO", FrameHandler::OnIgnoredCode},  {"CD", FrameHandler::OnIgnoredCode},
-    {"CV", FrameHandler::OnIgnoredCode}, {"XC", FrameHandler::OnAckXC},        {"XV", FrameHandler::OnIgnoredCode},
-    {"XP", FrameHandler::OnIgnoredCode}, {"XT", FrameHandler::OnIgnoredCode},  {"XM", FrameHandler::OnIgnoredCode},
-    {"XO", FrameHandler::OnIgnoredCode}, {"XN", FrameHandler::OnIgnoredCode},  {"XD", FrameHandler::OnIgnoredCode},
-    {"XU", FrameHandler::OnIgnoredCode}, {"XQ", FrameHandler::OnIgnoredCode},  {"XR", FrameHandler::OnIgnoredCode},
-    {"XL", FrameHandler::OnIgnoredCode}, {"XZ", FrameHandler::OnIgnoredCode},  {"XX", FrameHandler::OnIgnoredCode},
-    {"XB", FrameHandler::OnIgnoredCode}, {"XS", FrameHandler::OnIgnoredCode},  {"XF", FrameHandler::OnIgnoredCode},
-    {"XA", FrameHandler::OnIgnoredCode}, {"XG", FrameHandler::OnIgnoredCode},  {"XH", FrameHandler::OnIgnoredCode},
-    {"XK", FrameHandler::OnIgnoredCode}, {"AC", FrameHandler::OnIgnoredCode},  {"AP", FrameHandler::OnIgnoredCode},
-    {"AT", FrameHandler::OnIgnoredCode}, {"AD", FrameHandler::OnIgnoredCode},  {"AS", FrameHandler::OnIgnoredCode},
+    {"00", FrameHandler::OnKeypadReady}, {"01", FrameHandler::OnNumberReport},
+    {"02", FrameHandler::OnNextKey},     {"03", FrameHandler::OnTransferKey},
+    {"04", FrameHandler::OnFinishKey},   {"0B", FrameHandler::OnTicketKeys},
+    {"CC", FrameHandler::OnIgnoredCode}, {"CP", FrameHandler::OnIgnoredCode},
+    {"CA", FrameHandler::OnRecallKey},   {"CB", FrameHandler::OnIgnoredCode},
+    {"CE", FrameHandler::OnIgnoredCode}, {"CF", FrameHandler::OnIgnoredCode},
+    {"CG", FrameHandler::OnIgnoredCode}, {"CO", FrameHandler::OnIgnoredCode},
+    {"CD", FrameHandler::OnIgnoredCode}, {"CV", FrameHandler::OnIgnoredCode},
+    {"XC", FrameHandler::OnAckXC},       {"XV", FrameHandler::OnIgnoredCode},
+    {"XP", FrameHandler::OnIgnoredCode}, {"XT", FrameHandler::OnIgnoredCode},
+    {"XM", FrameHandler::OnIgnoredCode}, {"XO", FrameHandler::OnIgnoredCode},
+    {"XN", FrameHandler::OnIgnoredCode}, {"XD", FrameHandler::OnIgnoredCode},
+    {"XU", FrameHandler::OnIgnoredCode}, {"XQ", FrameHandler::OnIgnoredCode},
+    {"XR", FrameHandler::OnIgnoredCode}, {"XL", FrameHandler::OnIgnoredCode},
+    {"XZ", FrameHandler::OnIgnoredCode}, {"XX", FrameHandler::OnIgnoredCode},
+    {"XB", FrameHandler::OnIgnoredCode}, {"XS", FrameHandler::OnIgnoredCode},
+    {"XF", FrameHandler::OnIgnoredCode}, {"XA", FrameHandler::OnIgnoredCode},
+    {"XG", FrameHandler::OnIgnoredCode}, {"XH", FrameHandler::OnIgnoredCode},
+    {"XK", FrameHandler::OnIgnoredCode}, {"AC", FrameHandler::OnIgnoredCode},
+    {"AP", FrameHandler::OnIgnoredCode}, {"AT", FrameHandler::OnIgnoredCode},
+    {"AD", FrameHandler::OnIgnoredCode}, {"AS", FrameHandler::OnIgnoredCode},
 };
 static_assert(std::size(kCodes) == 42);
 
@@ -58,7 +65,9 @@ void Receiver::appendLog(char c) {
     if (logChanged) logChanged(log_);
 }
 
-void Receiver::clearLog() { setLog(QByteArray()); }
+void Receiver::clearLog() {
+    setLog(QByteArray());
+}
 
 void Receiver::ResetRx() {
     RxBusy = false;
@@ -71,7 +80,8 @@ bool Receiver::CheckFrame() const {
     const qsizetype n = b.size();
     if (n < 3) return false;
     unsigned sum = 0;
-    for (qsizetype i = 1; i <= n - 3; ++i) sum += static_cast<unsigned char>(b.at(i));
+    for (qsizetype i = 1; i <= n - 3; ++i)
+        sum += static_cast<unsigned char>(b.at(i));
     unsigned check = 0;
     unsigned addr = 0;
     if (!readHex(b.mid(n - 2, 2), check) || !readHex(b.mid(1, 2), addr)) return false;

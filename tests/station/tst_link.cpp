@@ -1,0 +1,535 @@
+#include "support/TestEnv.h"
+
+#include "platform/SerialPort.h"
+#include "station/BoardText.h"
+#include "station/Comm.h"
+#include "station/Frames.h"
+#include "station/Link.h"
+#include "station/LinkEvents.h"
+#include "station/MessageHandlers.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace station;
+
+namespace {
+
+QByteArray framed(const QByteArray& inner) {
+    return STX + inner + ETX;
+}
+
+const QByteArray kNextFrom1 = framed("0102000000000"
+                                     "8D");
+const QByteArray kAckFrom1 = framed("01XC000000000"
+                                    "54");
+
+// A serial port on the test's clock. Like QSerialPort it does not report new
+// bytes while its receive signal is still being handled.
+class FakePort : public platform::SerialPort {
+public:
+    struct Written {
+        char byte;
+        double at;
+    };
+
+    bool open(int, int) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    void write(const QByteArray& bytes) override {
+        for (char c : bytes) {
+            written.append({c, platform::clock().seconds()});
+            if (onByte) onByte(written.size(), c);
+        }
+    }
+    int bytesAvailable() const override { return int(input_.size()); }
+    int readByte() override {
+        if (input_.isEmpty()) return -1;
+        const auto b = static_cast<unsigned char>(input_.at(0));
+        input_.remove(0, 1);
+        return b;
+    }
+    void clearInput() override { input_.clear(); }
+
+    // Bytes arrive from the line.
+    void feed(const QByteArray& bytes) {
+        if (!open_) return;
+        input_ += bytes;
+        if (signalling_) return;
+        signalling_ = true;
+        emit received();
+        signalling_ = false;
+    }
+
+    QByteArray bytes() const {
+        QByteArray out;
+        for (const Written& w : written)
+            out += w.byte;
+        return out;
+    }
+
+    QList<Written> written;
+    // Called after each written byte with the count written so far.
+    std::function<void(int count, char c)> onByte;
+
+private:
+    bool open_ = false;
+    bool signalling_ = false;
+    QByteArray input_;
+};
+
+class RecordingEvents : public LinkEvents {
+public:
+    void setCounterLamp(int n, bool on) override { calls << QString("counter %1 %2").arg(n).arg(on); }
+    void setKeypadLamp(int index, bool on) override { calls << QString("keypad %1 %2").arg(index).arg(on); }
+    void receiveLogChanged(const QByteArray& text) override { log = text; }
+    void setBoardTimerEnabled(bool on) override { calls << QString("timer %1").arg(on); }
+    QStringList calls;
+    QByteArray log;
+};
+
+class RecordingHandlers : public MessageHandlers {
+public:
+    void OnKeypadReady() override { ran("OnKeypadReady"); }
+    void OnNumberReport() override { ran("OnNumberReport"); }
+    void OnNextKey() override { ran("OnNextKey"); }
+    void OnTransferKey() override { ran("OnTransferKey"); }
+    void OnFinishKey() override { ran("OnFinishKey"); }
+    void OnTicketKeys() override { ran("OnTicketKeys"); }
+    void OnRecallKey() override { ran("OnRecallKey"); }
+    void OnAckXC() override { ran("OnAckXC"); }
+    void OnIgnoredCode() override { ran("OnIgnoredCode"); }
+
+    QStringList calls;
+    QList<double> times;
+    int depth = 0;
+    int maxDepth = 0;
+    std::function<void(const QString&)> hook;
+
+private:
+    void ran(const QString& name) {
+        calls << name;
+        times << platform::clock().seconds();
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        if (hook) hook(name);
+        --depth;
+    }
+};
+
+// The link on a fake port, in virtual time.
+struct Rig {
+    TestEnv env;
+    FakePort* port = nullptr;
+    std::unique_ptr<Comm> comm;
+    BoardText board;
+    RecordingEvents events;
+    RecordingHandlers handlers;
+    std::unique_ptr<Link> link;
+
+    Rig() {
+        platform::setSerialPortFactory([this] {
+            auto p = std::make_unique<FakePort>();
+            port = p.get();
+            return p;
+        });
+        comm = std::make_unique<Comm>();
+        platform::setSerialPortFactory({});
+        comm->OpenPort();
+        link = std::make_unique<Link>(*comm, board);
+        link->InitLink();
+        link->setEvents(&events);
+        link->setHandlers(&handlers);
+        link->NoAnswer = {0, 2, 2, 2, 2};
+    }
+
+    double now() { return env.clock().seconds(); }
+    // Bytes arrive `delay` seconds from now.
+    void arriveIn(double delay, const QByteArray& bytes) {
+        env.clock().schedule(delay, [this, bytes] { port->feed(bytes); });
+    }
+};
+
+} // namespace
+
+class TstLink : public QObject {
+    Q_OBJECT
+private slots:
+    void answerWaitRunsOutAfterAQuarterSecond();
+    void acceptedAnswerEndsTheWaitAtOnce();
+    void frameFromAnotherStationIsIgnored();
+    void shortFrameWithGoodChecksumEndsTheWaitOnly();
+    void busyLinePausesAndTheFrameGoesOutWhole();
+    void nestedReplyMovesTheDeadline();
+    void nestedReplyAnsweredInsideTheHandler();
+    void talkativeStationCannotNestWithoutEnd();
+    void reception_data();
+    void reception();
+    void receiveLogReachesTheView();
+    void sendTextIgnoresItsCode();
+    void sendersEmptyRxBufButSendLongDoesNot();
+    void closedPortSendsNothing();
+    void delay();
+    void boardUpdateOfThreeLines();
+    void boardUpdateOfTwoLines();
+    void boardUpdateWithEmptyFirstLine();
+    void boardUpdateWithClosedPort();
+    void boardUpdateBelowTwoOnlyTogglesTheTimer();
+    void boardUpdateSkipsAFailingConversion();
+};
+
+void TstLink::answerWaitRunsOutAfterAQuarterSecond() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    QVERIFY(!rig.link->AskCPU(1, "0000"));
+    QCOMPARE(rig.now(), 0.25);
+    QCOMPARE(rig.port->bytes(), framed("01EE000000000"
+                                       "65"));
+    QVERIFY(!rig.link->ReplyFlag);
+}
+
+void TstLink::acceptedAnswerEndsTheWaitAtOnce() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    rig.arriveIn(0.1, kAckFrom1);
+    QVERIFY(rig.link->AskCPU(1, "0000"));
+    QCOMPARE(rig.now(), 0.1);
+    QCOMPARE(rig.handlers.calls, QStringList{"OnAckXC"});
+    QCOMPARE(rig.events.calls, QStringList{"counter 1 1"});
+    QCOMPARE(rig.link->NoAnswer[1], quint8(0));
+    QCOMPARE(rig.link->NoAnswer[2], quint8(2));
+    QCOMPARE(rig.link->rx.FrameAddr, quint8(1));
+    // The accepted frame stays in the buffer for the handlers until the next reset or send.
+    QCOMPARE(rig.link->rx.RxBuf, kAckFrom1);
+}
+
+void TstLink::frameFromAnotherStationIsIgnored() {
+    Rig rig;
+    rig.link->rx.PollAddr = 2;
+    rig.arriveIn(0.1, kNextFrom1);
+    QVERIFY(!rig.link->AskCPU(2, "0000"));
+    QCOMPARE(rig.now(), 0.25);
+    QVERIFY(rig.handlers.calls.isEmpty());
+    QVERIFY(rig.events.calls.isEmpty());
+    QCOMPARE(rig.link->NoAnswer[1], quint8(2));
+    QCOMPARE(rig.link->rx.RxBuf, QByteArray());
+}
+
+void TstLink::shortFrameWithGoodChecksumEndsTheWaitOnly() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    rig.arriveIn(0.05, framed("01020"
+                              "0D"));
+    QVERIFY(rig.link->AskCPU(1, "0000"));
+    QCOMPARE(rig.now(), 0.05);
+    QVERIFY(rig.handlers.calls.isEmpty());
+    QVERIFY(rig.events.calls.isEmpty());
+    QCOMPARE(rig.link->NoAnswer[1], quint8(2));
+}
+
+void TstLink::busyLinePausesAndTheFrameGoesOutWhole() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    // An STX comes in while the 5th byte is going out; the rest of that frame follows 0.1 s later.
+    rig.port->onByte = [&](int count, char) {
+        if (count != 5) return;
+        rig.port->feed(QByteArray(1, STX));
+        rig.arriveIn(0.1, kAckFrom1.mid(1));
+    };
+    const QByteArray frame = BuildFrame(1, "EE", "000000000");
+    QVERIFY(rig.link->SendFrame(frame));
+    QCOMPARE(rig.port->bytes(), frame);
+    for (int i = 0; i < frame.size(); ++i)
+        QCOMPARE(rig.port->written[i].at, i < 5 ? 0.0 : 0.2);
+    // The arriving frame was handled inside the pause; its answer counts for this frame.
+    QCOMPARE(rig.handlers.calls, QStringList{"OnAckXC"});
+    QCOMPARE(rig.handlers.times, QList<double>{0.1});
+    QCOMPARE(rig.now(), 0.2);
+    QVERIFY(!rig.link->rx.RxBusy);
+}
+
+void TstLink::nestedReplyMovesTheDeadline() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    rig.handlers.hook = [&](const QString&) { rig.link->SendCmd(rig.link->rx.FrameAddr, "E5", "000000012"); };
+    rig.arriveIn(0.1, kNextFrom1);
+    // The reply at 0.1 moves the deadline to 0.35; nobody answers it.
+    QVERIFY(!rig.link->AskCPU(1, "0000"));
+    QCOMPARE(rig.now(), 0.35);
+    QCOMPARE(rig.port->bytes(), framed("01EE000000000"
+                                       "65") +
+                                    BuildFrame(1, "E5", "000000012"));
+    QCOMPARE(rig.link->AckDeadline, 0.35);
+
+    // A handler that sets ReplyFlag at its end (as the queue engine's do) ends the outer wait with it.
+    Rig again;
+    again.link->rx.PollAddr = 1;
+    again.handlers.hook = [&](const QString&) {
+        again.link->SendCmd(again.link->rx.FrameAddr, "E5", "000000012");
+        again.link->ReplyFlag = true;
+    };
+    again.arriveIn(0.1, kNextFrom1);
+    QVERIFY(again.link->AskCPU(1, "0000"));
+    QCOMPARE(again.now(), 0.35);
+}
+
+void TstLink::nestedReplyAnsweredInsideTheHandler() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    bool replyAnswered = false;
+    rig.handlers.hook = [&](const QString& name) {
+        if (name != "OnNextKey") return;
+        rig.arriveIn(0.05, kAckFrom1);
+        replyAnswered = rig.link->SendCmd(rig.link->rx.FrameAddr, "E5", "000000012");
+    };
+    rig.arriveIn(0.1, kNextFrom1);
+    // The keypad's answer arrives while the first frame's receive event is still running.
+    QVERIFY(rig.link->AskCPU(1, "0000"));
+    QVERIFY(replyAnswered);
+    QCOMPARE(rig.now(), 0.15);
+    QCOMPARE(rig.handlers.calls, (QStringList{"OnNextKey", "OnAckXC"}));
+    QCOMPARE(rig.handlers.maxDepth, 2);
+}
+
+void TstLink::talkativeStationCannotNestWithoutEnd() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    // The keypad answers every frame it gets with a new "next"; every "next" gets a reply.
+    rig.port->onByte = [&](int, char c) {
+        if (c == ETX) rig.arriveIn(0.01, kNextFrom1);
+    };
+    rig.handlers.hook = [&](const QString&) { rig.link->SendCmd(1, "E5", "000000012"); };
+    rig.link->AskCPU(1, "0000");
+    QCOMPARE(rig.handlers.maxDepth, Link::MaxDispatchDepth);
+    QCOMPARE(rig.handlers.calls.size(), Link::MaxDispatchDepth);
+}
+
+void TstLink::reception_data() {
+    QTest::addColumn<int>("pollAddr");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("replyFlag");
+    QTest::addColumn<QStringList>("handlers");
+    QTest::addColumn<QStringList>("lamps");
+    QTest::addColumn<int>("noAnswer1");
+    QTest::addColumn<QByteArray>("rxBufAfter");
+
+    QTest::newRow("next from keypad 1") << 1 << kNextFrom1 << true << QStringList{"OnNextKey"}
+                                        << QStringList{"counter 1 1"} << 0 << kNextFrom1;
+    QTest::newRow("keypad 1 while 2 is polled")
+        << 2 << kNextFrom1 << false << QStringList() << QStringList() << 2 << QByteArray();
+    QTest::newRow("XC") << 1 << kAckFrom1 << true << QStringList{"OnAckXC"} << QStringList{"counter 1 1"} << 0
+                        << kAckFrom1;
+    QTest::newRow("ticket keypad FF")
+        << 0xFF << BuildFrame(0xFF, "0B", "000000001") << true << QStringList{"OnTicketKeys"}
+        << QStringList{"keypad 0 1"} << 2 << BuildFrame(0xFF, "0B", "000000001");
+    QTest::newRow("ticket keypad AA")
+        << 0xAA << BuildFrame(0xAA, "00", "0") << true << QStringList{"OnKeypadReady"}
+        << QStringList{"keypad 1 1"} << 2 << BuildFrame(0xAA, "00", "0");
+    QTest::newRow("address 5: lamp, no count")
+        << 5 << BuildFrame(5, "04", "0") << true << QStringList{"OnFinishKey"} << QStringList{"counter 5 1"}
+        << 2 << BuildFrame(5, "04", "0");
+    QTest::newRow("code ZZ: accepted, then reset") << 1 << BuildFrame(1, "ZZ", "0") << true << QStringList()
+                                                   << QStringList{"counter 1 1"} << 0 << QByteArray();
+    QTest::newRow("ignored code") << 1 << BuildFrame(1, "XV", "0") << true << QStringList{"OnIgnoredCode"}
+                                  << QStringList{"counter 1 1"} << 0 << BuildFrame(1, "XV", "0");
+    QTest::newRow("recall") << 3 << BuildFrame(3, "CA", "0") << true << QStringList{"OnRecallKey"}
+                            << QStringList{"counter 3 1"} << 2 << BuildFrame(3, "CA", "0");
+    QTest::newRow("noise before STX")
+        << 1 << QByteArray("\xff\x10junk") + kNextFrom1 << true << QStringList{"OnNextKey"}
+        << QStringList{"counter 1 1"} << 0 << kNextFrom1;
+    QTest::newRow("overlength") << 1 << STX + QByteArray("0102000000000008D") + ETX << false << QStringList()
+                                << QStringList() << 2 << QByteArray();
+    QTest::newRow("check not hex") << 1
+                                   << framed("0102000000000"
+                                             "G1")
+                                   << false << QStringList() << QStringList() << 2 << QByteArray();
+    QTest::newRow("bad checksum") << 1
+                                  << framed("0102000000000"
+                                            "8C")
+                                  << false << QStringList() << QStringList() << 2 << QByteArray();
+    QTest::newRow("short frame, good checksum") << 1
+                                                << framed("01020"
+                                                          "0D")
+                                                << true << QStringList() << QStringList() << 2
+                                                << framed("01020"
+                                                          "0D");
+    QTest::newRow("two frames in one read")
+        << 1 << kAckFrom1 + kNextFrom1 << true << QStringList{"OnAckXC", "OnNextKey"}
+        << QStringList{"counter 1 1", "counter 1 1"} << 0 << kNextFrom1;
+}
+
+void TstLink::reception() {
+    QFETCH(int, pollAddr);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, replyFlag);
+    QFETCH(QStringList, handlers);
+    QFETCH(QStringList, lamps);
+    QFETCH(int, noAnswer1);
+    QFETCH(QByteArray, rxBufAfter);
+    Rig rig;
+    rig.link->rx.PollAddr = quint8(pollAddr);
+    rig.port->feed(bytes);
+    QCOMPARE(rig.link->ReplyFlag, replyFlag);
+    QCOMPARE(rig.handlers.calls, handlers);
+    QCOMPARE(rig.events.calls, lamps);
+    QCOMPARE(int(rig.link->NoAnswer[1]), noAnswer1);
+    QCOMPARE(rig.link->rx.RxBuf, rxBufAfter);
+    QVERIFY(!rig.link->rx.FrameOK);
+    QCOMPARE(rig.port->bytesAvailable(), 0);
+}
+
+void TstLink::receiveLogReachesTheView() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    rig.port->feed(kNextFrom1);
+    QCOMPARE(rig.events.log, kNextFrom1);
+    rig.link->rx.clearLog();
+    QCOMPARE(rig.events.log, QByteArray());
+}
+
+void TstLink::sendTextIgnoresItsCode() {
+    Rig rig;
+    const QByteArray text("\x1A   ", 4);
+    rig.link->SendText(3, "E6", text);
+    const QByteArray first = rig.port->bytes();
+    QCOMPARE(first, QByteArray("\x02"
+                               "5A03",
+                               5) +
+                        text + ETX);
+    rig.port->written.clear();
+    rig.link->SendText(3, "ZZ", text);
+    QCOMPARE(rig.port->bytes(), first);
+}
+
+void TstLink::sendersEmptyRxBufButSendLongDoesNot() {
+    Rig rig;
+    rig.link->rx.RxBuf = "left over";
+    rig.link->SendLong("AD", "1");
+    QCOMPARE(rig.link->rx.RxBuf, QByteArray("left over"));
+    rig.link->SendCmd(1, "E3", "0000");
+    QCOMPARE(rig.link->rx.RxBuf, QByteArray());
+    rig.link->rx.RxBuf = "left over";
+    rig.link->SendText(1, "E6", "1234");
+    QCOMPARE(rig.link->rx.RxBuf, QByteArray());
+}
+
+void TstLink::closedPortSendsNothing() {
+    Rig rig;
+    rig.comm->ClosePort();
+    rig.link->rx.RxBuf = "kept";
+    QVERIFY(!rig.link->SendCmd(1, "E3", "0000"));
+    QVERIFY(!rig.link->SendText(1, "E6", "1234"));
+    QVERIFY(!rig.link->SendLong("AD", "012 2"));
+    QVERIFY(!rig.link->AskCPU(1, "0000"));
+    QCOMPARE(rig.now(), 0.0);
+    QVERIFY(rig.port->written.isEmpty());
+    QCOMPARE(rig.link->rx.RxBuf, QByteArray("kept"));
+}
+
+void TstLink::delay() {
+    Rig rig;
+    rig.link->Delay(0);
+    rig.link->Delay(-1);
+    QCOMPARE(rig.now(), 0.0);
+    rig.link->rx.PollAddr = 1;
+    rig.arriveIn(0.05, kNextFrom1);
+    rig.link->Delay(0.15);
+    QCOMPARE(rig.now(), 0.15);
+    // Reception runs inside the delay.
+    QCOMPARE(rig.handlers.calls, QStringList{"OnNextKey"});
+}
+
+namespace {
+// The worked examples of the three boards.
+const QByteArray kBoard2 = framed("0011"
+                                  "0002"
+                                  "FFFF"
+                                  "AD05"
+                                  "012 2"
+                                  "6D");
+const QByteArray kBoard4 = STX +
+                           QByteArray("001E"
+                                      "0004"
+                                      "FFFF"
+                                      "AD12") +
+                           QByteArray("210211210"
+                                      "21 "
+                                      "213") +
+                           QByteArray(3, '\0') + "6F" + ETX;
+} // namespace
+
+void TstLink::boardUpdateOfThreeLines() {
+    Rig rig;
+    rig.board.PushMsg("010 3");
+    rig.board.PushMsg("011 1");
+    rig.board.PushMsg("012 2");
+    rig.link->SendBoardLines(3);
+    const QByteArray board3 = BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF");
+    QCOMPARE(rig.port->bytes(), kBoard2 + board3 + kBoard4);
+    QCOMPARE(kBoard2.size(), 25);
+    QCOMPARE(kBoard4.size(), 38);
+    // Each frame waits 0.25 s for nobody; boards 2 and 3 are followed by 0.2 s, board 4 is not.
+    QCOMPARE(rig.port->written.first().at, 0.0);
+    QCOMPARE(rig.port->written[25].at, 0.45);
+    QCOMPARE(rig.port->written[25 + board3.size()].at, 0.9);
+    QCOMPARE(rig.now(), 1.15);
+    QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1"}));
+    QCOMPARE(rig.link->LongDest, QByteArray("0004"));
+}
+
+void TstLink::boardUpdateOfTwoLines() {
+    Rig rig;
+    rig.board.PushMsg("010 3");
+    rig.board.PushMsg("011 1");
+    rig.board.PushMsg("012 2");
+    rig.link->SendBoardLines(2);
+    const QByteArray board3 = BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF");
+    QCOMPARE(rig.port->bytes(), kBoard2 + board3);
+    QCOMPARE(rig.now(), 0.9);
+    QCOMPARE(rig.link->LongDest, QByteArray("0003"));
+}
+
+void TstLink::boardUpdateWithEmptyFirstLine() {
+    Rig rig;
+    rig.board.BoardLines = {QByteArray(), QByteArray("011 1"), QByteArray()};
+    rig.link->SendBoardLines(3);
+    QCOMPARE(rig.port->bytes(), BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF"));
+    QCOMPARE(rig.port->written.first().at, 0.2);
+    QCOMPARE(rig.now(), 0.65);
+}
+
+void TstLink::boardUpdateWithClosedPort() {
+    Rig rig;
+    rig.board.PushMsg("010 3");
+    rig.board.PushMsg("011 1");
+    rig.board.PushMsg("012 2");
+    rig.comm->ClosePort();
+    rig.link->SendBoardLines(3);
+    QVERIFY(rig.port->written.isEmpty());
+    QCOMPARE(rig.now(), 0.4);
+    QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1"}));
+}
+
+void TstLink::boardUpdateBelowTwoOnlyTogglesTheTimer() {
+    Rig rig;
+    rig.board.PushMsg("012 2");
+    rig.link->SendBoardLines(1);
+    rig.link->SendBoardLines(0);
+    QVERIFY(rig.port->written.isEmpty());
+    QCOMPARE(rig.now(), 0.0);
+    QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1", "timer 0", "timer 1"}));
+}
+
+void TstLink::boardUpdateSkipsAFailingConversion() {
+    Rig rig;
+    rig.board.BoardLines = {QByteArray(), QByteArray(), QByteArray(BoardText::TextListSize + 1, 'A')};
+    rig.link->SendBoardLines(3);
+    QVERIFY(rig.port->written.isEmpty());
+    QCOMPARE(rig.now(), 0.4);
+    QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1"}));
+}
+
+QTEST_MAIN(TstLink)
+#include "tst_link.moc"
