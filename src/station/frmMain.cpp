@@ -32,6 +32,7 @@ struct Place {
     int x;
     int y;
     int width;
+    bool lastRow;
 };
 
 // Where counter place n (1..49) stands inside the counter area.
@@ -40,10 +41,10 @@ Place counterPlace(int n) {
     if (index < 4 * RowsPerColumn) {
         const int column = index / RowsPerColumn;
         const int row = index % RowsPerColumn;
-        return {column * ColumnWidth, FirstRowTop + row * RowHeight, ColumnWidth};
+        return {column * ColumnWidth, FirstRowTop + row * RowHeight, ColumnWidth, false};
     }
-    const int width = 4 * ColumnWidth / LastRowPlaces;
-    return {(index - 4 * RowsPerColumn) * width, FirstRowTop + RowsPerColumn * RowHeight, width};
+    const int width = (4 * ColumnWidth + 2) / LastRowPlaces;
+    return {(index - 4 * RowsPerColumn) * width, FirstRowTop + RowsPerColumn * RowHeight, width, true};
 }
 
 QString checkTagFor(int n) {
@@ -52,8 +53,7 @@ QString checkTagFor(int n) {
     return QString();
 }
 
-template <class T, std::size_t N>
-T* at(const std::array<T*, N>& array, int index, int first) {
+template <class T, std::size_t N> T* at(const std::array<T*, N>& array, int index, int first) {
     if (index < first || index >= static_cast<int>(N)) return nullptr;
     return array[static_cast<std::size_t>(index)];
 }
@@ -75,8 +75,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
         lamp->setAttribute(Qt::WA_TransparentForMouseEvents);
         lamp->setFocusPolicy(Qt::NoFocus);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->Text1, ui->Text3, ui->Text5, ui->Text7, ui->cmdAskCPU,
-                                                      ui->Command1, ui->Command2, ui->cmdPrint1, ui->cmdTestWZ})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui->Text1, ui->Text3, ui->Text5, ui->Text7, ui->cmdAskCPU,
+                                         ui->Command1, ui->Command2, ui->cmdPrint1, ui->cmdTestWZ})
         w->hide();
     ui->cmdSelectCom->setEnabled(false);
     ui->Label2->setEnabled(false);
@@ -115,19 +116,21 @@ void frmMain::buildCounterRows() {
     nameFont.setBold(true);
     for (int n = 1; n <= CounterPlaces; ++n) {
         const Place p = counterPlace(n);
-        const int doneWidth = p.width * 38 / 100;
-        const int nameWidth = p.width - 22 - doneWidth - 4;
+        // The last row packs five places into the width of four columns.
+        const int doneWidth = p.lastRow ? 34 : 53;
+        const int nameLeft = p.lastRow ? 18 : 22;
+        const int nameWidth = p.width - nameLeft - doneWidth - (p.lastRow ? 2 : 4);
 
         QCheckBox* lamp = makeLamp(area);
         lamp->setObjectName(QStringLiteral("Check1_%1").arg(n));
-        lamp->setGeometry(p.x + 2, p.y, 18, RowHeight - 2);
+        lamp->setGeometry(p.x + (p.lastRow ? 0 : 2), p.y, 18, RowHeight - 2);
         lamp->setProperty(TagProperty, checkTagFor(n));
 
         auto* name = new QLabel(QStringLiteral("BÀN %1").arg(n), area);
         name->setObjectName(QStringLiteral("lblTable_%1").arg(n));
         name->setFont(nameFont);
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        name->setGeometry(p.x + 22, p.y, nameWidth, RowHeight - 2);
+        name->setGeometry(p.x + nameLeft, p.y, nameWidth, RowHeight - 2);
 
         auto* done = new QLabel(area);
         done->setObjectName(QStringLiteral("lblDone_%1").arg(n));
@@ -136,7 +139,7 @@ void frmMain::buildCounterRows() {
         done->setFrameShape(QFrame::Panel);
         done->setFrameShadow(QFrame::Sunken);
         done->setStyleSheet(QStringLiteral("QLabel { color: #0b3d91; background: #f4f4ee; }"));
-        done->setGeometry(p.x + p.width - doneWidth - 4, p.y + 1, doneWidth, RowHeight - 4);
+        done->setGeometry(p.x + nameLeft + nameWidth, p.y + 1, doneWidth, RowHeight - 4);
 
         check1_[n] = lamp;
         lblTable_[n] = name;
@@ -198,7 +201,8 @@ QPixmap frmMain::defaultTitlePicture(const QSize& size) {
     font.setPixelSize(qMax(10, size.height() * 2 / 5));
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(pixmap.rect().adjusted(0, 0, 0, -4), Qt::AlignCenter, QStringLiteral("HỆ THỐNG XẾP HÀNG TỰ ĐỘNG"));
+    p.drawText(pixmap.rect().adjusted(0, 0, 0, -4), Qt::AlignCenter,
+               QStringLiteral("HỆ THỐNG XẾP HÀNG TỰ ĐỘNG"));
     return pixmap;
 }
 
@@ -228,11 +232,17 @@ bool frmMain::setTitlePicture(const QString& path) {
     return true;
 }
 
-bool frmMain::isMinimizedNow() const { return isMinimized(); }
+bool frmMain::isMinimizedNow() const {
+    return isMinimized();
+}
 
-int frmMain::leftTwips() const { return pos().x() * Twips; }
+int frmMain::leftTwips() const {
+    return pos().x() * Twips;
+}
 
-int frmMain::topTwips() const { return pos().y() * Twips; }
+int frmMain::topTwips() const {
+    return pos().y() * Twips;
+}
 
 bool frmMain::event(QEvent* e) {
     const bool handled = QMainWindow::event(e);
@@ -247,21 +257,33 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        if (watched == ui->Label1) emit label1Clicked();
-        else if (watched == ui->Image1) emit image1Clicked();
+        if (watched == ui->Label1)
+            emit label1Clicked();
+        else if (watched == ui->Image1)
+            emit image1Clicked();
     }
     return QMainWindow::eventFilter(watched, e);
 }
 
-QLabel* frmMain::lblTable(int n) const { return at(lblTable_, n, 1); }
-QCheckBox* frmMain::Check1(int n) const { return at(check1_, n, 1); }
+QLabel* frmMain::lblTable(int n) const {
+    return at(lblTable_, n, 1);
+}
+QCheckBox* frmMain::Check1(int n) const {
+    return at(check1_, n, 1);
+}
 QString frmMain::Check1Tag(int n) const {
     const QCheckBox* lamp = Check1(n);
     return lamp ? lamp->property(TagProperty).toString() : QString();
 }
-QLabel* frmMain::lblDone(int n) const { return at(lblDone_, n, 1); }
-QLabel* frmMain::lblRemain(int k) const { return at(lblRemain_, k, 1); }
-QCheckBox* frmMain::chkLock(int k) const { return at(chkLock_, k, 1); }
+QLabel* frmMain::lblDone(int n) const {
+    return at(lblDone_, n, 1);
+}
+QLabel* frmMain::lblRemain(int k) const {
+    return at(lblRemain_, k, 1);
+}
+QCheckBox* frmMain::chkLock(int k) const {
+    return at(chkLock_, k, 1);
+}
 
 QLabel* frmMain::lblMain(int i) const {
     if (i == 0) return ui->lblMain_0;
@@ -273,54 +295,142 @@ QCheckBox* frmMain::chkMain(int i) const {
     if (i == 1) return ui->chkMain_1;
     return nullptr;
 }
-QLabel* frmMain::Label6(int i) const { return at(label6_, i, 0); }
-QLabel* frmMain::Label5(int i) const { return i == 0 ? ui->Label5_0 : nullptr; }
+QLabel* frmMain::Label6(int i) const {
+    return at(label6_, i, 0);
+}
+QLabel* frmMain::Label5(int i) const {
+    return i == 0 ? ui->Label5_0 : nullptr;
+}
 
-QCheckBox* frmMain::optLock() const { return ui->optLock; }
-QLabel* frmMain::lblTotal() const { return ui->lblTotal; }
-QLabel* frmMain::lblSum() const { return ui->lblSum; }
+QCheckBox* frmMain::optLock() const {
+    return ui->optLock;
+}
+QLabel* frmMain::lblTotal() const {
+    return ui->lblTotal;
+}
+QLabel* frmMain::lblSum() const {
+    return ui->lblSum;
+}
 
-QPushButton* frmMain::cmdExit() const { return ui->cmdExit; }
-QPushButton* frmMain::cmdStop() const { return ui->cmdStop; }
-QPushButton* frmMain::Command4() const { return ui->Command4; }
-QPushButton* frmMain::cmdReset() const { return ui->cmdReset; }
-QPushButton* frmMain::cmdSelectCom() const { return ui->cmdSelectCom; }
-QPushButton* frmMain::cmdStopSnd() const { return ui->cmdStopSnd; }
+QPushButton* frmMain::cmdExit() const {
+    return ui->cmdExit;
+}
+QPushButton* frmMain::cmdStop() const {
+    return ui->cmdStop;
+}
+QPushButton* frmMain::Command4() const {
+    return ui->Command4;
+}
+QPushButton* frmMain::cmdReset() const {
+    return ui->cmdReset;
+}
+QPushButton* frmMain::cmdSelectCom() const {
+    return ui->cmdSelectCom;
+}
+QPushButton* frmMain::cmdStopSnd() const {
+    return ui->cmdStopSnd;
+}
 
-QLabel* frmMain::imgTitle() const { return ui->imgTitle; }
-QLabel* frmMain::Image1() const { return ui->Image1; }
-QLabel* frmMain::Label1() const { return ui->Label1; }
-QLabel* frmMain::Label2() const { return ui->Label2; }
-QFrame* frmMain::Line1() const { return ui->Line1; }
-QFrame* frmMain::Line3() const { return ui->Line3; }
+QLabel* frmMain::imgTitle() const {
+    return ui->imgTitle;
+}
+QLabel* frmMain::Image1() const {
+    return ui->Image1;
+}
+QLabel* frmMain::Label1() const {
+    return ui->Label1;
+}
+QLabel* frmMain::Label2() const {
+    return ui->Label2;
+}
+QFrame* frmMain::Line1() const {
+    return ui->Line1;
+}
+QFrame* frmMain::Line3() const {
+    return ui->Line3;
+}
 
-QLineEdit* frmMain::Text1() const { return ui->Text1; }
-QLineEdit* frmMain::Text3() const { return ui->Text3; }
-QLineEdit* frmMain::Text5() const { return ui->Text5; }
-QLineEdit* frmMain::Text7() const { return ui->Text7; }
-QPushButton* frmMain::cmdAskCPU() const { return ui->cmdAskCPU; }
-QPushButton* frmMain::Command1() const { return ui->Command1; }
-QPushButton* frmMain::Command2() const { return ui->Command2; }
-QPushButton* frmMain::cmdPrint1() const { return ui->cmdPrint1; }
-QPushButton* frmMain::cmdTestWZ() const { return ui->cmdTestWZ; }
+QLineEdit* frmMain::Text1() const {
+    return ui->Text1;
+}
+QLineEdit* frmMain::Text3() const {
+    return ui->Text3;
+}
+QLineEdit* frmMain::Text5() const {
+    return ui->Text5;
+}
+QLineEdit* frmMain::Text7() const {
+    return ui->Text7;
+}
+QPushButton* frmMain::cmdAskCPU() const {
+    return ui->cmdAskCPU;
+}
+QPushButton* frmMain::Command1() const {
+    return ui->Command1;
+}
+QPushButton* frmMain::Command2() const {
+    return ui->Command2;
+}
+QPushButton* frmMain::cmdPrint1() const {
+    return ui->cmdPrint1;
+}
+QPushButton* frmMain::cmdTestWZ() const {
+    return ui->cmdTestWZ;
+}
 
-QAction* frmMain::nSetGroup() const { return ui->nSetGroup->menuAction(); }
-QAction* frmMain::nSetPrimaryGroup() const { return ui->nSetPrimaryGroup; }
-QAction* frmMain::nSetSecondGroup() const { return ui->nSetSecondGroup; }
-QAction* frmMain::nSound() const { return ui->nSound->menuAction(); }
-QAction* frmMain::nSetSound() const { return ui->nSetSound; }
-QAction* frmMain::nView() const { return ui->nView->menuAction(); }
-QAction* frmMain::nViewNumber() const { return ui->nViewNumber; }
-QAction* frmMain::nViewDay() const { return ui->nViewDay; }
-QAction* frmMain::nViewMonth() const { return ui->nViewMonth; }
-QAction* frmMain::nMes() const { return ui->nMes->menuAction(); }
-QAction* frmMain::nMessage() const { return ui->nMessage; }
-QAction* frmMain::nSetTitle() const { return ui->nSetTitle; }
-QAction* frmMain::nPortConfig() const { return ui->nPortConfig->menuAction(); }
-QAction* frmMain::nSetStair() const { return ui->nSetStair; }
-QAction* frmMain::nSetTime() const { return ui->nSetTime; }
-QAction* frmMain::nSelectPort() const { return ui->nSelectPort; }
-QAction* frmMain::nHelp() const { return ui->nHelp->menuAction(); }
-QAction* frmMain::nAbout() const { return ui->nAbout; }
+QAction* frmMain::nSetGroup() const {
+    return ui->nSetGroup->menuAction();
+}
+QAction* frmMain::nSetPrimaryGroup() const {
+    return ui->nSetPrimaryGroup;
+}
+QAction* frmMain::nSetSecondGroup() const {
+    return ui->nSetSecondGroup;
+}
+QAction* frmMain::nSound() const {
+    return ui->nSound->menuAction();
+}
+QAction* frmMain::nSetSound() const {
+    return ui->nSetSound;
+}
+QAction* frmMain::nView() const {
+    return ui->nView->menuAction();
+}
+QAction* frmMain::nViewNumber() const {
+    return ui->nViewNumber;
+}
+QAction* frmMain::nViewDay() const {
+    return ui->nViewDay;
+}
+QAction* frmMain::nViewMonth() const {
+    return ui->nViewMonth;
+}
+QAction* frmMain::nMes() const {
+    return ui->nMes->menuAction();
+}
+QAction* frmMain::nMessage() const {
+    return ui->nMessage;
+}
+QAction* frmMain::nSetTitle() const {
+    return ui->nSetTitle;
+}
+QAction* frmMain::nPortConfig() const {
+    return ui->nPortConfig->menuAction();
+}
+QAction* frmMain::nSetStair() const {
+    return ui->nSetStair;
+}
+QAction* frmMain::nSetTime() const {
+    return ui->nSetTime;
+}
+QAction* frmMain::nSelectPort() const {
+    return ui->nSelectPort;
+}
+QAction* frmMain::nHelp() const {
+    return ui->nHelp->menuAction();
+}
+QAction* frmMain::nAbout() const {
+    return ui->nAbout;
+}
 
 } // namespace station

@@ -44,7 +44,7 @@ public:
     QLabel* lblDone(int n) const;   // finished numbers of counter n
 
     // Key rows, k = 1..18.
-    QLabel* lblRemain(int k) const; // waiting numbers of ticket key k ("PHÍM k : c")
+    QLabel* lblRemain(int k) const;  // waiting numbers of ticket key k ("PHÍM k : c")
     QCheckBox* chkLock(int k) const; // value 1: ticket key k locked
 
     // Ticket keypads, i = 0 (FF) and 1 (AA).

@@ -16,12 +16,15 @@ QPointer<frmOptions>& openDialog() {
     return dialog;
 }
 
-QString cantOpenText(const Comm& comm) { return QStringLiteral("Can't open COM: %1").arg(comm.ComPort + 1); }
+QString cantOpenText(const Comm& comm) {
+    return QStringLiteral("Can't open COM: %1").arg(comm.ComPort + 1);
+}
 
 } // namespace
 
 frmOptions::frmOptions(Comm& comm, std::function<void()> setCommStatu, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmOptions>()), comm_(comm), SetCommStatu(std::move(setCommStatu)) {
+    : QDialog(parent), ui(std::make_unique<Ui::frmOptions>()), comm_(comm),
+      SetCommStatu(std::move(setCommStatu)) {
     ui->setupUi(this);
     setModal(true);
     setFixedSize(size());
@@ -41,22 +44,44 @@ frmOptions::~frmOptions() {
     if (openDialog() == this) openDialog() = nullptr;
 }
 
-frmOptions* frmOptions::instance() { return openDialog(); }
+frmOptions* frmOptions::instance() {
+    return openDialog();
+}
 
 void frmOptions::unloadOpen() {
     if (frmOptions* dialog = openDialog()) dialog->done(QDialog::Rejected);
 }
 
-QGroupBox* frmOptions::fraComm() const { return ui->fraComm; }
-QLabel* frmOptions::Label1() const { return ui->Label1; }
-QComboBox* frmOptions::cboPortNum() const { return ui->cboPortNum; }
-QLabel* frmOptions::Label2() const { return ui->Label2; }
-QComboBox* frmOptions::cboSpeed() const { return ui->cboSpeed; }
-QPushButton* frmOptions::cmdCoDisConnect() const { return ui->cmdCoDisConnect; }
-QPushButton* frmOptions::cmdCheckCummunication() const { return ui->cmdCheckCummunication; }
-QPushButton* frmOptions::cmdCommApply() const { return ui->cmdCommApply; }
-QPushButton* frmOptions::OKButton() const { return ui->OKButton; }
-QPushButton* frmOptions::CancelButton() const { return ui->CancelButton; }
+QGroupBox* frmOptions::fraComm() const {
+    return ui->fraComm;
+}
+QLabel* frmOptions::Label1() const {
+    return ui->Label1;
+}
+QComboBox* frmOptions::cboPortNum() const {
+    return ui->cboPortNum;
+}
+QLabel* frmOptions::Label2() const {
+    return ui->Label2;
+}
+QComboBox* frmOptions::cboSpeed() const {
+    return ui->cboSpeed;
+}
+QPushButton* frmOptions::cmdCoDisConnect() const {
+    return ui->cmdCoDisConnect;
+}
+QPushButton* frmOptions::cmdCheckCummunication() const {
+    return ui->cmdCheckCummunication;
+}
+QPushButton* frmOptions::cmdCommApply() const {
+    return ui->cmdCommApply;
+}
+QPushButton* frmOptions::OKButton() const {
+    return ui->OKButton;
+}
+QPushButton* frmOptions::CancelButton() const {
+    return ui->CancelButton;
+}
 
 void frmOptions::Form_Load() {
     mOldPort_ = comm_.ComPort;
@@ -68,9 +93,11 @@ void frmOptions::Form_Load() {
         const QSignalBlocker blockPorts(ui->cboPortNum);
         const QSignalBlocker blockSpeeds(ui->cboSpeed);
         ui->cboPortNum->clear();
-        for (int i = 1; i <= PortCount; ++i) ui->cboPortNum->addItem(QStringLiteral("COM %1").arg(i));
+        for (int i = 1; i <= PortCount; ++i)
+            ui->cboPortNum->addItem(QStringLiteral("COM %1").arg(i));
         ui->cboSpeed->clear();
-        for (int i = 0; i < SpeedCount; ++i) ui->cboSpeed->addItem(QString::number(Comm::baudForIndex(i)));
+        for (int i = 0; i < SpeedCount; ++i)
+            ui->cboSpeed->addItem(QString::number(Comm::baudForIndex(i)));
         ui->cboPortNum->setCurrentIndex(-1);
         ui->cboSpeed->setCurrentIndex(-1);
     }
@@ -107,7 +134,8 @@ void frmOptions::cmdCoDisConnect_Click() {
     } else if (comm_.OpenPort()) {
         ui->cmdCoDisConnect->setText(QStringLiteral("Disconnect"));
     } else {
-        platform::showMessage(cantOpenText(comm_), QStringLiteral("Vare zozi re"), platform::MsgIcon::Critical);
+        platform::showMessage(cantOpenText(comm_), QStringLiteral("Vare zozi re"),
+                              platform::MsgIcon::Critical);
     }
     if (SetCommStatu) SetCommStatu();
 }

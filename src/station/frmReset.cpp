@@ -44,6 +44,8 @@ frmReset* frmReset::showReset(std::function<void(int)> apply) {
     if (!dialog) {
         dialog = new frmReset();
         dialog->onApply = std::move(apply);
+        dialog->show();
+        return dialog;
     }
     dialog->show();
     dialog->raise();
@@ -51,12 +53,22 @@ frmReset* frmReset::showReset(std::function<void(int)> apply) {
     return dialog;
 }
 
-frmReset* frmReset::instance() { return openDialog(); }
+frmReset* frmReset::instance() {
+    return openDialog();
+}
 
-QLabel* frmReset::lblInput() const { return ui->lblInput; }
-QLineEdit* frmReset::txtInput() const { return ui->txtInput; }
-QPushButton* frmReset::cmdOK() const { return ui->cmdOK; }
-QPushButton* frmReset::cmdExit() const { return ui->cmdExit; }
+QLabel* frmReset::lblInput() const {
+    return ui->lblInput;
+}
+QLineEdit* frmReset::txtInput() const {
+    return ui->txtInput;
+}
+QPushButton* frmReset::cmdOK() const {
+    return ui->cmdOK;
+}
+QPushButton* frmReset::cmdExit() const {
+    return ui->cmdExit;
+}
 
 void frmReset::tmrReset_Timer() {
     if (unloaded_) return;
@@ -76,7 +88,9 @@ void frmReset::cmdOK_Click() {
     if (!unloaded_) close();
 }
 
-void frmReset::cmdExit_Click() { close(); }
+void frmReset::cmdExit_Click() {
+    close();
+}
 
 void frmReset::done(int r) {
     unload();
