@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 namespace station {
@@ -27,14 +29,34 @@ constexpr int ShownKeys = 2;
 
 int checkValue(const QCheckBox* box) {
     switch (box->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    default: return 2;
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    default:
+        return 2;
     }
 }
 
 void setCheckValue(QCheckBox* box, int v) {
     box->setCheckState(v == 0 ? Qt::Unchecked : v == 2 ? Qt::PartiallyChecked : Qt::Checked);
+}
+
+// A time of day typed as "h:m" or "h:m:s" (one or two digits each); nothing
+// for any other text.
+std::optional<QTime> timeOfDay(const QString& text) {
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    int v[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& p = parts[i];
+        if (p.isEmpty() || p.size() > 2) return std::nullopt;
+        for (const QChar ch : p)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+        v[i] = p.toInt();
+    }
+    if (v[0] > 23 || v[1] > 59 || v[2] > 59) return std::nullopt;
+    return QTime(v[0], v[1], v[2]);
 }
 } // namespace
 
@@ -78,7 +100,12 @@ void Station::Main() {
     comm.OpenPort(); // a port that cannot be opened stays closed; start-up goes on
     link.InitLink();
     main_->show();
-    main_->activateWindow();
+    // A day reset during the load has shown the starting-number dialog first;
+    // it stays in front of the main window.
+    if (frmReset::isLoaded())
+        bringResetForward();
+    else
+        main_->activateWindow();
     Form_Activate();
     platform::clock().waitUntil([] { return std::numeric_limits<double>::infinity(); },
                                 [this] { return Started || ended_; });
@@ -90,7 +117,8 @@ void Station::LoadSettings() {
     auto s = platform::settingsStore();
     s->beginGroup(QStringLiteral("STARTUP"));
     comm.ComPort = platform::readNumber(s->value(QStringLiteral("COMPORT"), QStringLiteral("1")).toString());
-    comm.PortSpeed = platform::readNumber(s->value(QStringLiteral("PORTSPEED"), QStringLiteral("1")).toString());
+    comm.PortSpeed =
+        platform::readNumber(s->value(QStringLiteral("PORTSPEED"), QStringLiteral("1")).toString());
     PosX = platform::readNumber(s->value(QStringLiteral("POSX"), QStringLiteral("0")).toString());
     PosY = platform::readNumber(s->value(QStringLiteral("POSY"), QStringLiteral("0")).toString());
 }
@@ -138,7 +166,8 @@ void Station::connectWindow() {
 }
 
 void Station::nSelectPort_Click() {
-    frmOptions dlg(comm, [this] { SetCommStatu(); }, main_.get());
+    frmOptions dlg(
+        comm, [this] { SetCommStatu(); }, main_.get());
     dlg.exec();
 }
 
@@ -175,7 +204,8 @@ void Station::Form_Load() {
         w.lblDone(n)->hide();
         w.Check1(n)->hide();
     }
-    for (int k = 1; k <= ShownKeys; ++k) w.lblRemain(k)->clear();
+    for (int k = 1; k <= ShownKeys; ++k)
+        w.lblRemain(k)->clear();
     for (int k = ShownKeys + 1; k <= frmMain::KeyPlaces; ++k) {
         w.lblRemain(k)->hide();
         w.chkLock(k)->hide();
@@ -192,7 +222,8 @@ void Station::Form_Load() {
 
 void Station::Form_Activate() {
     if (!main_ || checkValue(main_->optLock()) == 1) return;
-    for (int k = 1; k <= frmMain::KeyPlaces; ++k) main_->chkLock(k)->setCheckState(Qt::Unchecked);
+    for (int k = 1; k <= frmMain::KeyPlaces; ++k)
+        main_->chkLock(k)->setCheckState(Qt::Unchecked);
     cnt = 5;
 }
 
@@ -210,7 +241,12 @@ void Station::Command4_Click() {
     tmrStart.setInterval(0);
     tmrStart.stop();
     Running = true;
-    if (polling_) return; // the loop under way goes on; never a second one inside it
+    if (polling_) {
+        // The loop under way goes on (a Stop it has not noticed yet is undone);
+        // never a second loop inside it.
+        if (main_) main_->cmdSelectCom()->setEnabled(false);
+        return;
+    }
     if (!comm.reopenDirect()) {
         platform::showMessage(QStringLiteral("ComPort can not open! Please select comport and press Start"),
                               platform::appTitle(), platform::MsgIcon::Information);
@@ -243,12 +279,15 @@ void Station::SetCommStatu() {
 
 // ------------------------------------------------------------ day file, reset
 
-void Station::InitDefault() { queues.InitDefault(); }
+void Station::InitDefault() {
+    queues.InitDefault();
+}
 
 void Station::SaveNum() {
     queue::LockLine locks;
     if (main_) {
-        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i) locks.chkLock[i] = checkValue(main_->chkLock(i));
+        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i)
+            locks.chkLock[i] = checkValue(main_->chkLock(i));
         locks.optLock = checkValue(main_->optLock());
     }
     const QDate today = platform::clock().wallNow().date();
@@ -260,7 +299,8 @@ void Station::LoadNum() {
     const QDate today = platform::clock().wallNow().date();
     queue::LockLine locks;
     if (main_) {
-        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i) locks.chkLock[i] = checkValue(main_->chkLock(i));
+        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i)
+            locks.chkLock[i] = checkValue(main_->chkLock(i));
         locks.optLock = checkValue(main_->optLock());
     }
     const auto result = queue::loadDayFile(queue::dayFilePath(today), today, queues, locks);
@@ -270,7 +310,8 @@ void Station::LoadNum() {
     }
     if (result == queue::LoadResult::OtherDay) cmdReset_Click();
     if (main_) {
-        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i) setCheckValue(main_->chkLock(i), locks.chkLock[i]);
+        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i)
+            setCheckValue(main_->chkLock(i), locks.chkLock[i]);
         setCheckValue(main_->optLock(), locks.optLock);
     }
 }
@@ -280,8 +321,19 @@ void Station::cmdReset_Click() {
     DayPrinted = false;
     TimeSoundFlag.fill(false);
     frmReset::showReset([this](int n) { queues.applyStartingNumber(n); });
+    if (main_ && main_->isVisible()) bringResetForward();
     board.clearLines();
     emit dayReset();
+}
+
+void Station::bringResetForward() {
+    frmReset* dialog = frmReset::instance();
+    if (!dialog || !main_) return;
+    // A window manager keeps a transient window above the window it belongs to.
+    if (dialog->windowHandle() && main_->windowHandle())
+        dialog->windowHandle()->setTransientParent(main_->windowHandle());
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 // --------------------------------------------------------------------- timers
@@ -289,11 +341,23 @@ void Station::cmdReset_Click() {
 void Station::tmrACK_Timer() {
     tmrACK.setEnabled(false);
     poller.tmrACK_Timer();
-    tmrACK.setEnabled(true);
+    if (!ended_) tmrACK.setEnabled(true);
 }
 
 void Station::tmrTime_Timer() {
+    // Off for the length of the tick: a tick that waits (a printout) is never entered twice.
     tmrTime.setEnabled(false);
+    try {
+        midnightReset();
+        if (dailyPrintout()) checkTimedSounds();
+    } catch (...) {
+        // A failed step ends the tick's work there; the next tick starts afresh.
+    }
+    if (!ended_) tmrTime.setEnabled(true);
+}
+
+// The day reset runs once a night, at the first tick of 00:00.
+void Station::midnightReset() {
     const QTime now = platform::clock().wallNow().time();
     if (now.hour() == 0 && now.minute() == 0) {
         if (MidnightArmed) {
@@ -303,9 +367,29 @@ void Station::tmrTime_Timer() {
     } else {
         MidnightArmed = true;
     }
-    dailyPrintout();
-    checkTimedSounds();
-    tmrTime.setEnabled(true);
+}
+
+// The daily statistics printout, once, at the print time; "00:00" means none.
+// A print time that is not a time of day fails the step.
+bool Station::dailyPrintout() {
+    if (!readPrintTime) return true;
+    const std::optional<QTime> at = timeOfDay(readPrintTime());
+    if (!at) return false;
+    const QTime now = platform::clock().wallNow().time();
+    const bool none = at->hour() == 0 && at->minute() == 0;
+    if (!none && at->hour() == now.hour() && at->minute() == now.minute() && !DayPrinted) {
+        if (printDailyStatistics) printDailyStatistics();
+        DayPrinted = true;
+    }
+    return true;
+}
+
+// Each slot's played flag is fed back into its next check.
+void Station::checkTimedSounds() {
+    if (!checkTimeSound) return;
+    // Spare window begin, On Time, Off Time, then spare window end.
+    for (const int slot : {0, 2, 3, 1})
+        TimeSoundFlag[size_t(slot)] = checkTimeSound(slot, TimeSoundFlag[size_t(slot)]);
 }
 
 void Station::tmrReset_Timer() {
@@ -326,7 +410,8 @@ void Station::onMainClosing() {
 void Station::Form_QueryUnload() {
     tmrReSet.setInterval(0);
     tmrReSet.stop();
-    for (auto& close : setupWindowClosers) close();
+    for (auto& close : setupWindowClosers)
+        close();
 }
 
 void Station::Form_Unload() {
@@ -342,8 +427,14 @@ void Station::Form_Unload() {
 void Station::finish() {
     ended_ = true;
     Running = false;
+    stopTimers(); // no further event runs
     platform::clock().requestEnd();
     if (endProgram) endProgram();
+}
+
+void Station::stopTimers() {
+    for (platform::Timer* t : {&tmrACK, &tmrTime, &tmrStart, &tmrReSet, &trmSendWZ})
+        t->stop();
 }
 
 // ------------------------------------------------------------- lamps and logs
@@ -353,13 +444,16 @@ void Station::setCounterLamp(int n, bool on) {
 }
 
 void Station::setKeypadLamp(int index, bool on) {
-    if (main_ && main_->chkMain(index)) main_->chkMain(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    if (main_ && main_->chkMain(index))
+        main_->chkMain(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void Station::receiveLogChanged(const QByteArray& text) {
     if (main_ && main_->Text3()->isVisible()) main_->Text3()->setText(QString::fromLatin1(text));
 }
 
-void Station::setBoardTimerEnabled(bool on) { trmSendWZ.setEnabled(on); }
+void Station::setBoardTimerEnabled(bool on) {
+    trmSendWZ.setEnabled(on);
+}
 
 } // namespace station

@@ -86,6 +86,13 @@ public:
     // each leaves a window that is not open alone and saves one that is.
     std::vector<std::function<void()>> setupWindowClosers;
 
+    // What the clock tick reads from and runs in the statistics and
+    // timed-sound windows. Unset, the tick prints nothing and plays nothing.
+    // A hook that throws has failed: the tick's work ends at that step.
+    std::function<QString()> readPrintTime;                    // the daily print time "hh:mm"
+    std::function<void()> printDailyStatistics;                // the daily statistics printout
+    std::function<bool(int slot, bool played)> checkTimeSound; // one timed-sound slot; its new played flag
+
 signals:
     void dayReset();
 
@@ -98,13 +105,19 @@ private:
     void finish();
     void connectWindow();
 
-    // Steps that belong to the voice, statistics and timed-sound windows.
+    // Steps that belong to the voice windows.
     void LoadSoundTables() {}
     void InitSoundQueue() {}
     void Snd_init() {}
     void closeVoicePlayer() {}
-    void dailyPrintout() {}
-    void checkTimedSounds() {}
+
+    // The steps of the clock tick; a printout step that fails ends the tick's work.
+    void midnightReset();
+    bool dailyPrintout();
+    void checkTimedSounds();
+    // Keeps the starting-number dialog in front of the main window.
+    void bringResetForward();
+    void stopTimers();
 
     // LinkEvents: the lamps and logs on the main window.
     void setCounterLamp(int n, bool on) override;

@@ -13,7 +13,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -35,7 +38,8 @@ private:
 };
 
 struct StationFixture {
-    explicit StationFixture(const QDateTime& start = QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))) : env(start) {
+    explicit StationFixture(const QDateTime& start = QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0)))
+        : env(start) {
         SilentPort::existing = {2};
         SilentPort::written.clear();
         platform::setSerialPortFactory([] { return std::make_unique<SilentPort>(); });
@@ -83,6 +87,19 @@ private slots:
     void midnightResetsOncePerNight();
     void missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram();
     void keyLocksClearedOnActivationUnlessKept();
+    void exitWhilePollingWritesEverythingAndEnds();
+    void positionStoredAtClose_data();
+    void positionStoredAtClose();
+    void firstClockTickOfMidnightResets_data();
+    void firstClockTickOfMidnightResets();
+    void captionFollowsThePort_data();
+    void captionFollowsThePort();
+    void stopWithinFiveSecondsThenStartByHandPolls();
+    void startingNumberDialogStaysInFrontOfTheMainWindow();
+    void fiftySecondTickClearsMissedPollsAndSavesTheDay();
+    void dayFileThatCannotBeWrittenLeavesTheStationRunning();
+    void clockTickPrintsOnceAndAFailedStepEndsTheTick_data();
+    void clockTickPrintsOnceAndAFailedStepEndsTheTick();
 };
 
 void TstStation::emptyFolderResetsTheDayAndAsksForTheStartingNumber() {
@@ -178,12 +195,17 @@ void TstStation::startNeverRunsASecondLoop() {
     });
     f.env.clock().schedule(7.0, [&] { f.station->cmdStop_Click(); });
     f.env.clock().schedule(7.05, [&] { f.station->Command4_Click(); }); // Start before the loop noticed Stop
+    f.env.clock().schedule(8.5, [&] {
+        QVERIFY(f.station->polling());
+        QVERIFY(!f.station->mainWindow().cmdSelectCom()->isEnabled()); // Start disables it, as always
+    });
     f.env.clock().schedule(9.0, [&] { f.station->cmdStop_Click(); });
     f.station->Main();
     QCOMPARE(depthSeen, 1);
     QVERIFY(!f.station->polling());
     QVERIFY(f.env.clock().seconds() >= 9.0);
-    QVERIFY(SilentPort::written.contains("\x02" "FFEE00"));
+    QVERIFY(SilentPort::written.contains("\x02"
+                                         "FFEE00"));
 }
 
 void TstStation::portThatCannotOpenGivesTheMessage() {
@@ -191,7 +213,8 @@ void TstStation::portThatCannotOpenGivesTheMessage() {
     SilentPort::existing = {};
     f.station->Main(); // the automatic Start fails and returns
     QCOMPARE(f.env.boxes().shown.size(), 1);
-    QCOMPARE(f.env.boxes().shown[0].text, QStringLiteral("ComPort can not open! Please select comport and press Start"));
+    QCOMPARE(f.env.boxes().shown[0].text,
+             QStringLiteral("ComPort can not open! Please select comport and press Start"));
     QCOMPARE(f.env.boxes().shown[0].title, QStringLiteral("Quintaro"));
     QVERIFY(!f.station->polling());
 }
@@ -217,7 +240,8 @@ void TstStation::midnightResetsOncePerNight() {
 void TstStation::missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram() {
     StationFixture f;
     QByteArray lines;
-    for (int i = 0; i < 229; ++i) lines += "a\r\n";
+    for (int i = 0; i < 229; ++i)
+        lines += "a\r\n";
     f.env.writeFile("VNICode.mdx", lines);
     f.station->Main();
     QCOMPARE(f.ends, 1);
@@ -246,6 +270,266 @@ void TstStation::keyLocksClearedOnActivationUnlessKept() {
     QCOMPARE(w.chkLock(1)->checkState(), Qt::Unchecked);
     QCOMPARE(w.chkLock(2)->checkState(), Qt::Unchecked);
     QCOMPARE(f.station->cnt, qint16(5));
+}
+
+void TstStation::exitWhilePollingWritesEverythingAndEnds() {
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    f.env.writeFile(queue::dayFileName(today), dayFileWithTickets(today));
+    qsizetype writtenAtExit = -1;
+    double exitAt = 0;
+    f.env.clock().schedule(7.0, [&] {
+        QVERIFY(f.station->polling());
+        f.station->queues.KeyQueue[2].Next = 42; // changed since the load: the exit's save must carry it
+        f.station->mainWindow().move(40, 30);
+        exitAt = f.env.clock().seconds();
+        f.station->cmdExit_Click();
+        writtenAtExit = SilentPort::written.size();
+    });
+    f.station->Main(); // the loop ends with the program, Main returns
+    QVERIFY(writtenAtExit > 0);
+    QCOMPARE(f.ends, 1);
+    QVERIFY(!f.station->polling());
+    QVERIFY(f.env.clock().seconds() < exitAt + 0.5); // nothing waited after the end
+    QCOMPARE(f.env.readFile(queue::dayFileName(today)),
+             queue::buildDayFile(f.station->queues, today, queue::LockLine{}));
+    auto s = platform::settingsStore();
+    QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT")).toString(), QStringLiteral("1"));
+    QCOMPARE(s->value(QStringLiteral("STARTUP/PORTSPEED")).toString(), QStringLiteral("1"));
+    QCOMPARE(s->value(QStringLiteral("STARTUP/POSX")).toString(), QString::number(40 * 15));
+    QCOMPARE(s->value(QStringLiteral("STARTUP/POSY")).toString(), QString::number(30 * 15));
+    QVERIFY(!f.station->comm.isOpen());
+
+    // Nothing runs on: no poll, no 50-second save, no second end.
+    f.station->queues.KeyQueue[2].Next = 43;
+    f.env.clock().advance(120.0);
+    QCOMPARE(SilentPort::written.size(), writtenAtExit);
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.env.readFile(queue::dayFileName(today)).contains("\"0043\""), false);
+}
+
+void TstStation::positionStoredAtClose_data() {
+    QTest::addColumn<bool>("minimized");
+    QTest::addColumn<QString>("posx");
+    QTest::addColumn<QString>("posy");
+    QTest::newRow("normal: where it stands") << false << QString::number(40 * 15) << QString::number(30 * 15);
+    QTest::newRow("minimized: as read at start") << true << QStringLiteral("1500") << QStringLiteral("900");
+}
+
+void TstStation::positionStoredAtClose() {
+    QFETCH(bool, minimized);
+    QFETCH(QString, posx);
+    QFETCH(QString, posy);
+    StationFixture f;
+    {
+        auto s = platform::settingsStore();
+        s->setValue(QStringLiteral("STARTUP/POSX"), QStringLiteral("1500"));
+        s->setValue(QStringLiteral("STARTUP/POSY"), QStringLiteral("900"));
+    }
+    f.runMain();
+    auto& w = f.station->mainWindow();
+    w.move(40, 30);
+    if (minimized) {
+        w.showMinimized();
+        QVERIFY(w.isMinimized());
+    }
+    w.close();
+    QCOMPARE(f.ends, 1);
+    auto s = platform::settingsStore();
+    QCOMPARE(s->value(QStringLiteral("STARTUP/POSX")).toString(), posx);
+    QCOMPARE(s->value(QStringLiteral("STARTUP/POSY")).toString(), posy);
+}
+
+void TstStation::firstClockTickOfMidnightResets_data() {
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<int>("resets");
+    // The first tick comes 5 s after the window is created.
+    QTest::newRow("started 00:00:30, tick 00:00:35") << QTime(0, 0, 30) << 1;
+    QTest::newRow("started 00:00:54, tick 00:00:59") << QTime(0, 0, 54) << 1;
+    QTest::newRow("started 00:00:55, tick 00:01:00") << QTime(0, 0, 55) << 0;
+    QTest::newRow("started 23:59:57, tick 00:00:02") << QTime(23, 59, 57) << 1;
+}
+
+void TstStation::firstClockTickOfMidnightResets() {
+    QFETCH(QTime, start);
+    QFETCH(int, resets);
+    const QDate today(2026, 12, 13);
+    StationFixture f(QDateTime(today, start));
+    f.env.writeFile(queue::dayFileName(today), dayFileWithTickets(today));
+    int seen = 0;
+    QObject::connect(f.station.get(), &station::Station::dayReset, [&] { ++seen; });
+    f.station->mainWindow();
+    QCOMPARE(seen, 0); // today's file was read
+    QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(4));
+    f.env.clock().advance(5.0);
+    QCOMPARE(seen, resets);
+    QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(resets ? 1 : 4));
+    QCOMPARE(station::frmReset::isLoaded(), resets == 1);
+    f.env.clock().advance(40.0); // never twice in one night
+    QCOMPARE(seen, resets);
+}
+
+void TstStation::captionFollowsThePort_data() {
+    QTest::addColumn<int>("comPort");
+    QTest::addColumn<bool>("closeAfterOpen");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("connected") << 1 << false << QStringLiteral("Quintaro- Connected to COM2");
+    QTest::newRow("disconnected") << 1 << true << QStringLiteral("Quintaro - Disconnected COM2");
+    QTest::newRow("port that cannot open") << 6 << false << QStringLiteral("Quintaro - Disconnected COM7");
+}
+
+void TstStation::captionFollowsThePort() {
+    QFETCH(int, comPort);
+    QFETCH(bool, closeAfterOpen);
+    QFETCH(QString, caption);
+    StationFixture f;
+    auto& w = f.station->mainWindow();
+    f.station->comm.ComPort = comPort;
+    f.station->comm.OpenPort();
+    if (closeAfterOpen) f.station->comm.ClosePort();
+    f.station->SetCommStatu();
+    QCOMPARE(w.windowTitle(), caption);
+}
+
+void TstStation::stopWithinFiveSecondsThenStartByHandPolls() {
+    StationFixture f;
+    qsizetype writtenAfterStop = -1;
+    f.env.clock().schedule(2.0, [&] { f.station->cmdStop_Click(); });
+    f.env.clock().schedule(3.0, [&] { f.station->Command4_Click(); }); // returns at the next Stop
+    f.env.clock().schedule(4.0, [&] {
+        QVERIFY(f.station->polling());
+        QVERIFY(SilentPort::written.contains("\x02"
+                                             "FFEE00"));
+        QVERIFY(!f.station->mainWindow().cmdSelectCom()->isEnabled());
+        f.station->cmdStop_Click();
+    });
+    // The automatic start would have come at 5 s: it was cancelled, so the
+    // loop the operator stopped stays stopped.
+    f.env.clock().schedule(6.0, [&] {
+        QVERIFY(!f.station->polling());
+        writtenAfterStop = SilentPort::written.size();
+    });
+    f.env.clock().schedule(30.0, [&] {
+        QVERIFY(!f.station->polling());
+        QCOMPARE(SilentPort::written.size(), writtenAfterStop);
+        QVERIFY(f.station->mainWindow().cmdSelectCom()->isEnabled());
+        f.station->mainWindow().close();
+    });
+    f.station->Main();
+    QCOMPARE(f.ends, 1);
+    QVERIFY(writtenAfterStop > 0);
+}
+
+void TstStation::startingNumberDialogStaysInFrontOfTheMainWindow() {
+    StationFixture f; // no day file: the load resets the day
+    bool mainShownAtReset = true;
+    QObject::connect(f.station.get(), &station::Station::dayReset,
+                     [&] { mainShownAtReset = f.station->mainWindow().isVisible(); });
+    f.env.clock().schedule(1.0, [&] {
+        station::frmReset* dlg = station::frmReset::instance();
+        QVERIFY(dlg);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(f.station->mainWindow().isVisible());
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dlg));
+        QVERIFY(dlg->windowHandle());
+        QCOMPARE(dlg->windowHandle()->transientParent(), f.station->mainWindow().windowHandle());
+    });
+    f.runMain();
+    QVERIFY(!mainShownAtReset);
+}
+
+void TstStation::fiftySecondTickClearsMissedPollsAndSavesTheDay() {
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    f.station->mainWindow(); // no polling: only the timers run
+    auto& missed = f.station->link.NoAnswer;
+    missed = {0, 2, 1, 2, 0};
+    f.env.clock().advance(49.9);
+    QCOMPARE(missed[1], quint8(2));
+    QVERIFY(!QFile::exists(f.env.path(queue::dayFileName(today))));
+    f.env.clock().advance(0.2);
+    const std::array<quint8, 5> cleared{0, 0, 1, 0, 0};
+    QCOMPARE(missed, cleared);
+    QCOMPARE(f.env.readFile(queue::dayFileName(today)),
+             queue::buildDayFile(f.station->queues, today, queue::LockLine{}));
+    // Every 50 s, not once.
+    missed[4] = 2;
+    f.station->queues.KeyQueue[1].Next = 7;
+    f.env.clock().advance(50.0);
+    QCOMPARE(missed[4], quint8(0));
+    QCOMPARE(f.env.readFile(queue::dayFileName(today)),
+             queue::buildDayFile(f.station->queues, today, queue::LockLine{}));
+}
+
+void TstStation::dayFileThatCannotBeWrittenLeavesTheStationRunning() {
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    // Where the day file belongs stands a folder: every save fails.
+    QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today)));
+    qsizetype writtenAt60 = 0;
+    f.env.clock().schedule(60.0, [&] { writtenAt60 = SilentPort::written.size(); });
+    f.env.clock().schedule(160.0, [&] {
+        QVERIFY(f.station->polling());
+        QVERIFY(SilentPort::written.size() > writtenAt60); // still polling after three failed saves
+        QVERIFY(f.station->tmrReSet.isActive());
+        f.station->cmdExit_Click();
+    });
+    f.station->Main();
+    QVERIFY(f.env.boxes().shown.isEmpty());
+    QVERIFY(QFileInfo(f.env.path(queue::dayFileName(today))).isDir());
+    QCOMPARE(f.ends, 1); // the failed save at exit does not stop the settings being written
+    QCOMPARE(platform::settingsStore()->value(QStringLiteral("STARTUP/COMPORT")).toString(),
+             QStringLiteral("1"));
+}
+
+void TstStation::clockTickPrintsOnceAndAFailedStepEndsTheTick_data() {
+    QTest::addColumn<QString>("printTime");
+    QTest::addColumn<bool>("printerFails");
+    QTest::addColumn<int>("prints");
+    QTest::addColumn<int>("soundChecks");
+    // Three ticks, at 08:01:03, 08:01:08 and 08:01:13.
+    QTest::newRow("print time now: once") << QStringLiteral("08:01") << false << 1 << 12;
+    QTest::newRow("one-digit minute") << QStringLiteral("8:1") << false << 1 << 12;
+    QTest::newRow("another time") << QStringLiteral("08:02") << false << 0 << 12;
+    QTest::newRow("00:00 means none") << QStringLiteral("00:00") << false << 0 << 12;
+    QTest::newRow("not a time: tick ends") << QStringLiteral("ab:cd") << false << 0 << 0;
+    QTest::newRow("out of range: tick ends") << QStringLiteral("25:01") << false << 0 << 0;
+    // A printout that fails is not marked done: the next tick tries again.
+    QTest::newRow("printout fails: tick ends") << QStringLiteral("08:01") << true << 3 << 0;
+}
+
+void TstStation::clockTickPrintsOnceAndAFailedStepEndsTheTick() {
+    QFETCH(QString, printTime);
+    QFETCH(bool, printerFails);
+    QFETCH(int, prints);
+    QFETCH(int, soundChecks);
+    StationFixture f(QDateTime(QDate(2026, 12, 13), QTime(8, 0, 58)));
+    int reads = 0, printed = 0;
+    QList<int> slotsChecked;
+    f.station->readPrintTime = [&] {
+        ++reads;
+        return printTime;
+    };
+    f.station->printDailyStatistics = [&] {
+        ++printed;
+        if (printerFails) throw std::runtime_error("printer");
+    };
+    f.station->checkTimeSound = [&](int slot, bool played) {
+        slotsChecked << slot;
+        return !played; // fed back: the flags alternate
+    };
+    f.station->mainWindow();
+    f.env.clock().advance(15.5);
+    QCOMPARE(reads, 3); // a failed tick leaves the timer ticking
+    QCOMPARE(printed, prints);
+    QCOMPARE(f.station->DayPrinted, !printerFails && prints == 1);
+    QCOMPARE(slotsChecked.size(), soundChecks);
+    if (soundChecks) {
+        QCOMPARE(slotsChecked.mid(0, 4), (QList<int>{0, 2, 3, 1}));
+        const std::array<bool, 4> afterThree{true, true, true, true};
+        QCOMPARE(f.station->TimeSoundFlag, afterThree);
+    }
+    QVERIFY(f.station->tmrTime.isActive());
 }
 
 QTEST_MAIN(TstStation)
