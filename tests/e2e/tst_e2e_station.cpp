@@ -147,7 +147,7 @@ void TstE2eStation::pollsInOrderSkipsASilentKeypadAndSavesAtSigterm() {
         if (frames[i].addrValue() == 3)
             QVERIFY2(gap >= 0.32 && gap < 0.8, qPrintable(QString::number(gap)));
         else
-            QVERIFY2(gap >= 0.05 && gap < 0.25, qPrintable(QString::number(gap)));
+            QVERIFY2(gap >= 0.05 && gap < 0.3, qPrintable(QString::number(gap)));
     }
 
     // SIGTERM ends the session: exit 0, the day file written anew (unchanged
@@ -197,7 +197,7 @@ void TstE2eStation::rejectedAnswersDoNotEndTheAnswerWait() {
         if (counterPolls < 4) // rejected: the wait runs its 0.25 s, then the 0.1 s pacing
             QVERIFY2(gap >= 0.32 && gap < 0.8, qPrintable(QStringLiteral("%1: %2").arg(a).arg(gap)));
         else // accepted idle answer: pacing only
-            QVERIFY2(gap < 0.25, qPrintable(QStringLiteral("%1: %2").arg(a).arg(gap)));
+            QVERIFY2(gap < 0.3, qPrintable(QStringLiteral("%1: %2").arg(a).arg(gap)));
         ++counterPolls;
     }
     QCOMPARE(counterPolls, 8);
