@@ -3,12 +3,13 @@
 #include <QtGlobal>
 
 #include <array>
+#include <stdexcept>
 
 namespace queue {
 
 // A fixed array indexed from 1 to N, as the queues and their slots are numbered.
-// An index outside 1..N is a programming error and stops the program at once
-// rather than touching memory that is not ours.
+// An index outside 1..N throws std::out_of_range rather than touching memory
+// that is not ours; the frame dispatch ends a failing handler quietly.
 template <typename T, int N> class OneBased {
 public:
     static constexpr int size() { return N; }
@@ -20,7 +21,7 @@ public:
 
 private:
     static int check(int i) {
-        if (i < 1 || i > N) qFatal("index %d outside 1..%d", i, N);
+        if (i < 1 || i > N) throw std::out_of_range("index outside the array");
         return i - 1;
     }
 

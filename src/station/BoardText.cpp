@@ -32,16 +32,17 @@ bool isPlainAscii(char c) {
     return u >= 33 && u <= 125;
 }
 
-// Splits file bytes into lines ending at CR LF, CR or LF; a last line without an end counts.
+// Splits file bytes into lines ending at CR or CR LF; a last line without an end counts.
+// A lone LF is a character of its line, so an entry can be LF alone.
 QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines;
     QByteArray line;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
-        if (c == CR || c == LF) {
+        if (c == CR) {
             lines.append(line);
             line.clear();
-            if (c == CR && i + 1 < bytes.size() && bytes.at(i + 1) == LF) ++i;
+            if (i + 1 < bytes.size() && bytes.at(i + 1) == LF) ++i;
         } else {
             line += c;
         }

@@ -35,8 +35,8 @@ public:
     void clearLines();
 
     // Fills VniCode from the file (one entry per line, from code 28 on; lines end at
-    // CR, CR LF or LF). A missing file is created empty. False when the file cannot be
-    // read or created, or holds more than 228 lines; the caller then reports and ends.
+    // CR or CR LF, a lone LF belongs to its line). A missing file is created empty. False when the file
+    // cannot be read or created, or holds more than 228 lines; the caller then reports and ends.
     bool LoadVniCode(const QString& path);
     // The same for "VNICode.mdx" in the program folder.
     bool LoadVniCode();

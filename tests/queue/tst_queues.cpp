@@ -15,6 +15,7 @@ private slots:
     void blankingKeepsTimesAndDurations();
     void startingNumberSetsBothKeysOnly();
     void ringWrapsAndOverwritesSlotOne();
+    void indexOutsideTheQueuesThrows();
     void parseStartingNumber_data();
     void parseStartingNumber();
 };
@@ -106,6 +107,17 @@ void TstQueues::ringWrapsAndOverwritesSlotOne() {
     QCOMPARE(q.Status[1], StatusWaiting);
     QCOMPARE(q.Next, qint16(2));
     QCOMPARE(q.Num[2].bytes(), QByteArray("0002"));
+}
+
+void TstQueues::indexOutsideTheQueuesThrows() {
+    // A counter or slot number from the line that is out of range must fail the
+    // step, not touch memory beyond the queues.
+    queue::Queues q;
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, q.CounterQueue[5]);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, q.KeyQueue[0]);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, q.CounterQueue[1].Status[1000]);
+    q.CounterQueue[4].Status[999] = queue::StatusDone;
+    QCOMPARE(q.CounterQueue[4].Status[999], queue::StatusDone);
 }
 
 void TstQueues::parseStartingNumber_data() {

@@ -57,6 +57,7 @@ private slots:
     void vniLookup_data();
     void vniLookup();
     void vniToBoard();
+    void lineFeedEntryTakesTheLineBreak();
     void vniToBoardLimit();
     void lineForTheThirdBoard();
     void richTextRedWordLineBreakGreenWord();
@@ -134,7 +135,9 @@ void TstBoardText::loadLineEnds_data() {
     QTest::addColumn<QList<QByteArray>>("entries");
     QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b", ""};
     QTest::newRow("CR") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b", ""};
-    QTest::newRow("LF") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b", ""};
+    QTest::newRow("a lone LF ends no line")
+        << QByteArray("a\nb\n\r\nc") << QList<QByteArray>{"a\nb\n", "c", ""};
+    QTest::newRow("LF alone is an entry") << QByteArray("x\r\n\n\r\ny") << QList<QByteArray>{"x", "\n", "y"};
     QTest::newRow("last line without an end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b", ""};
     QTest::newRow("empty lines are empty entries")
         << QByteArray("\r\n\r\nc\r\n") << QList<QByteArray>{"", "", "c"};
@@ -251,6 +254,17 @@ void TstBoardText::vniToBoard() {
     // A character that the table does not hold becomes a space.
     QCOMPARE(*board.VniToBoard("Z\xF0", 1), QByteArray("21 "
                                                        "21 "));
+}
+
+void TstBoardText::lineFeedEntryTakesTheLineBreak() {
+    TestEnv env;
+    env.writeFile("VNICode.mdx", "A\r\n\n\r\nB\r\n"); // 28 "A", 29 LF alone, 30 "B"
+    BoardText board;
+    QVERIFY(board.LoadVniCode());
+    QCOMPARE(*board.VniToBoard("A\r\nB", 1), QByteArray("21\x1C"
+                                                        "\r\n"
+                                                        "21\x1D"
+                                                        "21\x1E"));
 }
 
 void TstBoardText::vniToBoardLimit() {
