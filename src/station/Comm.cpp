@@ -1,5 +1,7 @@
 #include "Comm.h"
 
+#include <limits>
+
 namespace station {
 
 Comm::Comm() : port_(platform::makeSerialPort()) {}
@@ -7,18 +9,22 @@ Comm::Comm() : port_(platform::makeSerialPort()) {}
 Comm::~Comm() = default;
 
 int Comm::baudForIndex(qint32 speedIndex) {
-    // Doubling 150 once for each index value from 0 up to the index.
-    int baud = 150;
-    for (qint32 i = 0; i <= speedIndex && i < 24; ++i) baud *= 2;
-    return baud;
+    // Doubling 150 once for each index value from 0 up to the index (none for
+    // a negative index); 0 once the rate no longer fits in 32 bits.
+    qint64 baud = 150;
+    for (qint32 i = 0; i <= speedIndex; ++i) {
+        baud *= 2;
+        if (baud > std::numeric_limits<qint32>::max()) return 0;
+    }
+    return int(baud);
 }
 
 bool Comm::OpenPort() {
     const int baud = baudForIndex(PortSpeed);
     if (port_->isOpen()) port_->close();
     appliedCom_ = ComPort + 1;
-    appliedBaud_ = baud;
-    if (ComPort < 0 || PortSpeed < 0 || !port_->open(appliedCom_, appliedBaud_)) {
+    if (baud > 0) appliedBaud_ = baud; // a rate that cannot be set is never applied
+    if (ComPort < 0 || baud <= 0 || !port_->open(appliedCom_, appliedBaud_)) {
         PortOpened = false;
         return false;
     }

@@ -23,6 +23,8 @@ public:
     // The port is open as far as OpenPort and ClosePort know (only the port dialog reads it).
     bool PortOpened = false;
 
+    // 150 doubled once per index value 0..speedIndex (150 for a negative index);
+    // 0 for an index whose rate does not fit in 32 bits, which OpenPort refuses.
     static int baudForIndex(qint32 speedIndex);
 
     // Configures and opens the port with ComPort and PortSpeed (closing it first when open).

@@ -135,6 +135,34 @@ private slots:
         QCOMPARE(fake->openBaud, baud.toInt());
     }
 
+    // A speed index outside the list still follows the doubling rule (none for a
+    // negative index); one whose rate no longer fits in 32 bits cannot be set up.
+    void speedIndexesOutsideTheList_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("baud"); // 0: the port is not opened
+        QTest::newRow("-1") << -1 << 150;
+        QTest::newRow("-7") << -7 << 150;
+        QTest::newRow("8") << 8 << 76800;
+        QTest::newRow("22") << 22 << 1258291200;
+        QTest::newRow("23") << 23 << 0;
+        QTest::newRow("huge") << 1000000 << 0;
+    }
+    void speedIndexesOutsideTheList() {
+        QFETCH(int, index);
+        QFETCH(int, baud);
+        fake->existing = {2};
+        QVERIFY(comm->OpenPort()); // 600 baud
+        comm->PortSpeed = index;
+        QCOMPARE(comm->OpenPort(), baud != 0);
+        QCOMPARE(comm->PortOpened, baud != 0);
+        QCOMPARE(port().isOpen(), baud != 0);
+        QCOMPARE(fake->opens, baud ? 2 : 1);
+        QCOMPARE(fake->openBaud, baud ? baud : 600);
+        // Start reopens with the rate last set up, never with one that could not be.
+        QVERIFY(comm->reopenDirect());
+        QCOMPARE(fake->openBaud, baud ? baud : 600);
+    }
+
     // Indexes that no list item shows: nothing is selected, the index is kept.
     void indexesOutsideTheListsShowNoSelection() {
         comm->ComPort = 25;

@@ -171,6 +171,8 @@ private slots:
     void sendTextIgnoresItsCode();
     void sendersEmptyRxBufButSendLongDoesNot();
     void closedPortSendsNothing();
+    void sendStringEchoesWhatItWrites();
+    void sendersFollowThePortNotPortOpened();
     void delay();
     void boardUpdateOfThreeLines();
     void boardUpdateOfTwoLines();
@@ -426,6 +428,41 @@ void TstLink::closedPortSendsNothing() {
     QCOMPARE(rig.now(), 0.0);
     QVERIFY(rig.port->written.isEmpty());
     QCOMPARE(rig.link->rx.RxBuf, QByteArray("kept"));
+}
+
+void TstLink::sendStringEchoesWhatItWrites() {
+    Rig rig;
+    QByteArray log = "old";
+    rig.comm->clearSendLog = [&] { log.clear(); };
+    rig.comm->appendSendLog = [&](const QByteArray& s) { log += s; };
+    rig.comm->SendString("ab");
+    QCOMPARE(log, QByteArray("oldab"));
+    rig.comm->SendString(QByteArray(1, STX)); // an STX empties the log first
+    rig.comm->SendString("0");
+    QCOMPARE(log, STX + QByteArray("0"));
+    QCOMPARE(rig.port->bytes(), QByteArray("ab") + STX + "0");
+    rig.comm->ClosePort();
+    rig.comm->SendString(QByteArray(1, STX));
+    QCOMPARE(log, STX + QByteArray("0"));
+    QCOMPARE(rig.port->written.size(), 4);
+}
+
+// Start reopens the port behind OpenPort's back; the senders ask the port itself.
+void TstLink::sendersFollowThePortNotPortOpened() {
+    Rig rig;
+    QVERIFY(rig.comm->ClosePort());
+    QVERIFY(rig.comm->reopenDirect());
+    QVERIFY(!rig.comm->PortOpened);
+    rig.link->SendCmd(3, "E3", "0000");
+    QCOMPARE(rig.port->bytes(), BuildFrame(3, "E3", "0000"));
+
+    Rig shut;
+    shut.port->close();
+    QVERIFY(shut.comm->PortOpened);
+    QVERIFY(!shut.link->SendCmd(3, "E3", "0000"));
+    QVERIFY(shut.port->written.isEmpty());
+    QVERIFY(!shut.comm->ClosePort()); // already closed: nothing changes
+    QVERIFY(shut.comm->PortOpened);
 }
 
 void TstLink::delay() {
