@@ -26,7 +26,9 @@ Clock& clock() {
     return g_override ? *g_override : systemClock;
 }
 
-void setClock(Clock* c) { g_override = c; }
+void setClock(Clock* c) {
+    g_override = c;
+}
 
 void delaySeconds(double sec) {
     if (sec <= 0) return;
@@ -39,9 +41,13 @@ void delaySeconds(double sec) {
 
 SystemClock::SystemClock() : originNs_(steadyNs()) {}
 
-QDateTime SystemClock::wallNow() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::wallNow() const {
+    return QDateTime::currentDateTime();
+}
 
-double SystemClock::seconds() const { return double(steadyNs() - originNs_) / 1e9; }
+double SystemClock::seconds() const {
+    return double(steadyNs() - originNs_) / 1e9;
+}
 
 void SystemClock::waitUntil(const std::function<double()>& deadline, const std::function<bool()>& done) {
     // One wake-up timer at the deadline; between events the thread sleeps in
@@ -78,9 +84,13 @@ void SystemClock::timerChanged(Timer* t) {
 
 VirtualClock::VirtualClock(const QDateTime& wallStart) : wallAtZero_(wallStart) {}
 
-QDateTime VirtualClock::wallNow() const { return wallAtZero_.addMSecs(qint64(std::llround(now_ * 1000.0))); }
+QDateTime VirtualClock::wallNow() const {
+    return wallAtZero_.addMSecs(qint64(std::llround(now_ * 1000.0)));
+}
 
-void VirtualClock::setWall(const QDateTime& wall) { wallAtZero_ = wall.addMSecs(-qint64(std::llround(now_ * 1000.0))); }
+void VirtualClock::setWall(const QDateTime& wall) {
+    wallAtZero_ = wall.addMSecs(-qint64(std::llround(now_ * 1000.0)));
+}
 
 void VirtualClock::timerChanged(Timer* t) {
     if (t->isActive())
@@ -89,7 +99,9 @@ void VirtualClock::timerChanged(Timer* t) {
         timers_.erase(t);
 }
 
-void VirtualClock::timerGone(Timer* t) { timers_.erase(t); }
+void VirtualClock::timerGone(Timer* t) {
+    timers_.erase(t);
+}
 
 void VirtualClock::schedule(double delaySec, std::function<void()> fn) {
     calls_.emplace(now_ + std::max(0.0, delaySec), std::move(fn));
@@ -97,7 +109,8 @@ void VirtualClock::schedule(double delaySec, std::function<void()> fn) {
 
 double VirtualClock::nextDue() const {
     double next = std::numeric_limits<double>::infinity();
-    for (const auto& [t, due] : timers_) next = std::min(next, due);
+    for (const auto& [t, due] : timers_)
+        next = std::min(next, due);
     if (!calls_.empty()) next = std::min(next, calls_.begin()->first);
     return next;
 }
@@ -106,7 +119,10 @@ bool VirtualClock::runOneDue(double limit) {
     Timer* timer = nullptr;
     double due = std::numeric_limits<double>::infinity();
     for (const auto& [t, d] : timers_)
-        if (d < due) { due = d; timer = t; }
+        if (d < due) {
+            due = d;
+            timer = t;
+        }
     const bool callFirst = !calls_.empty() && calls_.begin()->first <= due;
     if (callFirst) due = calls_.begin()->first;
     if (due > limit) return false;
@@ -125,12 +141,15 @@ bool VirtualClock::runOneDue(double limit) {
 
 void VirtualClock::advanceTo(double t) {
     QCoreApplication::processEvents();
-    while (!ending() && runOneDue(t)) QCoreApplication::processEvents();
+    while (!ending() && runOneDue(t))
+        QCoreApplication::processEvents();
     now_ = std::max(now_, t);
     QCoreApplication::processEvents();
 }
 
-void VirtualClock::advance(double sec) { advanceTo(now_ + sec); }
+void VirtualClock::advance(double sec) {
+    advanceTo(now_ + sec);
+}
 
 void VirtualClock::waitUntil(const std::function<double()>& deadline, const std::function<bool()>& done) {
     for (;;) {

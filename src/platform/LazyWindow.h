@@ -31,8 +31,7 @@ private:
 };
 
 // The one instance of window W (W derives from StationWindow).
-template <class W>
-class LazyWindow {
+template <class W> class LazyWindow {
 public:
     // The window, created hidden and loaded when it is not there.
     static W& get() {

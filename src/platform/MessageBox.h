@@ -41,7 +41,8 @@ MessageBoxService& messageBox();
 void setMessageBox(MessageBoxService* service); // nullptr restores the real boxes
 
 // Shortcut: shows a box through the installed service.
-inline void showMessage(const QString& text, const QString& title = appTitle(), MsgIcon icon = MsgIcon::None) {
+inline void showMessage(const QString& text, const QString& title = appTitle(),
+                        MsgIcon icon = MsgIcon::None) {
     messageBox().show(text, title, icon);
 }
 

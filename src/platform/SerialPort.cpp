@@ -18,7 +18,9 @@ std::unique_ptr<SerialPort> makeSerialPort() {
     return std::make_unique<QtSerialPort>();
 }
 
-void setSerialPortFactory(SerialPortFactory f) { factory() = std::move(f); }
+void setSerialPortFactory(SerialPortFactory f) {
+    factory() = std::move(f);
+}
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent), port_(new QSerialPort(this)) {
     // Queued: QSerialPort emits no new readyRead while a readyRead slot is still
@@ -57,7 +59,9 @@ void QtSerialPort::close() {
     if (port_->isOpen()) port_->close();
 }
 
-bool QtSerialPort::isOpen() const { return port_->isOpen(); }
+bool QtSerialPort::isOpen() const {
+    return port_->isOpen();
+}
 
 void QtSerialPort::write(const QByteArray& bytes) {
     if (!port_->isOpen()) return;
@@ -65,7 +69,9 @@ void QtSerialPort::write(const QByteArray& bytes) {
     port_->flush();
 }
 
-int QtSerialPort::bytesAvailable() const { return port_->isOpen() ? int(port_->bytesAvailable()) : 0; }
+int QtSerialPort::bytesAvailable() const {
+    return port_->isOpen() ? int(port_->bytesAvailable()) : 0;
+}
 
 int QtSerialPort::readByte() {
     char c;

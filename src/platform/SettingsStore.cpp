@@ -26,10 +26,16 @@ qint32 readNumber(const QString& text) {
     QString num;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) num += s[i++];
     bool digits = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) { num += s[i++]; digits = true; }
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        num += s[i++];
+        digits = true;
+    }
     if (i < s.size() && s[i] == u'.') {
         num += s[i++];
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) { num += s[i++]; digits = true; }
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+            num += s[i++];
+            digits = true;
+        }
     }
     if (!digits) return 0;
     bool ok = false;
@@ -54,6 +60,8 @@ QString lptDevicePath() {
     return mapped.isEmpty() ? QStringLiteral("/dev/lp0") : mapped;
 }
 
-QString programFile(const QString& name) { return QDir::current().filePath(name); }
+QString programFile(const QString& name) {
+    return QDir::current().filePath(name);
+}
 
 } // namespace platform

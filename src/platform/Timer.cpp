@@ -6,7 +6,9 @@ namespace platform {
 
 Timer::Timer(QObject* parent) : QObject(parent) {}
 
-Timer::~Timer() { clock().timerGone(this); }
+Timer::~Timer() {
+    clock().timerGone(this);
+}
 
 void Timer::setInterval(int ms) {
     interval_ = ms < 0 ? 0 : ms;

@@ -24,7 +24,10 @@ public:
     bool isActive() const { return enabled_ && interval_ > 0; }
 
     void start() { setEnabled(true); }
-    void start(int ms) { setInterval(ms); setEnabled(true); }
+    void start(int ms) {
+        setInterval(ms);
+        setEnabled(true);
+    }
     void stop() { setEnabled(false); }
 
     // Called by the clock when the timer is due.

@@ -22,7 +22,9 @@ constexpr int Keys = 2;
 
 Poller::Poller(Link& link, queue::Queues& queues) : link_(link), queues_(queues) {}
 
-QByteArray Poller::KeyStatus(int k) const { return station::KeyStatus(k, KeyDone[k], KeyWaiting[k]); }
+QByteArray Poller::KeyStatus(int k) const {
+    return station::KeyStatus(k, KeyDone[k], KeyWaiting[k]);
+}
 
 void Poller::pace() {
     // The pacing wait shares AckDeadline with the answer waits: a reply sent
