@@ -1,10 +1,22 @@
 #include "support/TestEnv.h"
 
 #include "platform/Clock.h"
+#include "platform/LazyWindow.h"
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 
 #include <QtTest>
+
+namespace {
+// A settings window that counts its loads and saves.
+class CountingWindow : public platform::StationWindow {
+public:
+    static inline int loads = 0, saves = 0;
+    void loadSettings() override { ++loads; }
+    void saveSettings() override { ++saves; }
+};
+using Lazy = platform::LazyWindow<CountingWindow>;
+} // namespace
 
 class TstPlatform : public QObject {
     Q_OBJECT
@@ -14,6 +26,7 @@ private slots:
     void virtualTimersAndWaits();
     void waitEndsWhenConditionTurnsTrue();
     void waitFollowsAMovedDeadline();
+    void lazyWindowLoadsOnFirstUseAndSavesWhenItCloses();
 };
 
 void TstPlatform::readNumber_data() {
@@ -70,6 +83,30 @@ void TstPlatform::waitFollowsAMovedDeadline() {
     env.clock().schedule(0.2, [&] { deadline = env.clock().seconds() + 0.25; });
     platform::clock().waitUntil([&] { return deadline; }, [] { return false; });
     QCOMPARE(env.clock().seconds(), 0.45);
+}
+
+void TstPlatform::lazyWindowLoadsOnFirstUseAndSavesWhenItCloses() {
+    TestEnv env;
+    Lazy::unload(); // nothing there: nothing created, nothing saved
+    QVERIFY(!Lazy::isLoaded());
+    QCOMPARE(CountingWindow::loads + CountingWindow::saves, 0);
+
+    CountingWindow& first = Lazy::get(); // created hidden and loaded
+    QVERIFY(Lazy::isLoaded());
+    QVERIFY(!first.isVisible());
+    QCOMPARE(&Lazy::get(), &first); // one instance
+    QCOMPARE(CountingWindow::loads, 1);
+
+    first.show();
+    first.reject(); // Cancel, OK or the close box: saved once, then gone
+    QCOMPARE(CountingWindow::saves, 1);
+    QVERIFY(!Lazy::isLoaded());
+
+    Lazy::get(); // the next use loads the file again
+    QCOMPARE(CountingWindow::loads, 2);
+    Lazy::unload(); // closing a hidden window saves it too
+    QCOMPARE(CountingWindow::saves, 2);
+    QVERIFY(!Lazy::isLoaded());
 }
 
 QTEST_MAIN(TstPlatform)
