@@ -5,19 +5,19 @@
 namespace platform {
 
 void StationWindow::done(int r) {
+    unloadOnce();
     QDialog::done(r);
-    finishClose();
 }
 
 void StationWindow::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
-    if (e->isAccepted()) finishClose();
+    if (e->isAccepted()) unloadOnce();
 }
 
-void StationWindow::finishClose() {
+void StationWindow::unloadOnce() {
     if (closed_) return;
     closed_ = true;
-    saveSettings();
+    Form_Unload();
     emit unloaded();
 }
 

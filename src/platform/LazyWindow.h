@@ -8,7 +8,7 @@ namespace platform {
 // A window of the station that is created on first use, loads its settings
 // then, and saves them when it closes (OK, Cancel, the close box, or being
 // unloaded at exit). After it has closed, the next use creates it again and it
-// loads its file again.
+// loads its file again. Form_Unload runs exactly once, whichever way it closes.
 class StationWindow : public QDialog {
     Q_OBJECT
 public:
@@ -24,9 +24,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // The window's unload step; by default it saves the settings.
+    virtual void Form_Unload() { saveSettings(); }
+    // Runs Form_Unload unless it has run already.
+    void unloadOnce();
+    bool isUnloaded() const { return closed_; }
 
 private:
-    void finishClose();
     bool closed_ = false;
 };
 

@@ -23,7 +23,7 @@ QString cantOpenText(const Comm& comm) {
 } // namespace
 
 frmOptions::frmOptions(Comm& comm, std::function<void()> setCommStatu, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmOptions>()), comm_(comm),
+    : platform::StationWindow(parent), ui(std::make_unique<Ui::frmOptions>()), comm_(comm),
       SetCommStatu(std::move(setCommStatu)) {
     ui->setupUi(this);
     setModal(true);
@@ -40,7 +40,7 @@ frmOptions::frmOptions(Comm& comm, std::function<void()> setCommStatu, QWidget* 
 }
 
 frmOptions::~frmOptions() {
-    Form_Unload();
+    unloadOnce();
     if (openDialog() == this) openDialog() = nullptr;
 }
 
@@ -169,20 +169,8 @@ void frmOptions::CancelButton_Click() {
     reject();
 }
 
-void frmOptions::done(int r) {
-    Form_Unload();
-    QDialog::done(r);
-}
-
-void frmOptions::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
-    if (e->isAccepted()) Form_Unload();
-}
-
 // Whichever way the dialog closes, the pair last applied here stays.
 void frmOptions::Form_Unload() {
-    if (unloaded_) return;
-    unloaded_ = true;
     restoreOldPair();
     if (openDialog() == this) openDialog() = nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/LazyWindow.h"
 
 #include <functional>
 #include <memory>
@@ -25,7 +25,7 @@ class Comm;
 //
 // A stored index outside a list (a port index of 20 or more, a negative
 // index) shows no selection in that list; the index itself is kept.
-class frmOptions : public QDialog {
+class frmOptions : public platform::StationWindow {
     Q_OBJECT
 public:
     static constexpr int PortCount = 20;
@@ -62,12 +62,10 @@ public:
     void CancelButton_Click();
 
 protected:
-    void done(int r) override;
-    void closeEvent(QCloseEvent* e) override;
+    void Form_Unload() override;
 
 private:
     void Form_Load();
-    void Form_Unload();
     void restoreOldPair();
     void showCoDisConnectState();
     static void selectItem(QComboBox* list, int index);
@@ -77,7 +75,6 @@ private:
     std::function<void()> SetCommStatu;
     int mOldPort_ = 0;
     int mOldSpeed_ = 0;
-    bool unloaded_ = false;
 };
 
 } // namespace station

@@ -17,7 +17,7 @@ QPointer<frmReset>& openDialog() {
 
 } // namespace
 
-frmReset::frmReset(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmReset>()) {
+frmReset::frmReset(QWidget* parent) : platform::StationWindow(parent), ui(std::make_unique<Ui::frmReset>()) {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // Closing this dialog never ends the program, even before the main window shows.
@@ -71,42 +71,30 @@ QPushButton* frmReset::cmdExit() const {
 }
 
 void frmReset::tmrReset_Timer() {
-    if (unloaded_) return;
+    if (isUnloaded()) return;
     Countdown -= 1;
     ui->cmdOK->setText(QStringLiteral("&OK = %1").arg(qMax(Countdown, 0), 2, 10, QLatin1Char('0')));
     if (Countdown <= 0) {
         cmdOK_Click();
-        if (!unloaded_) close();
+        if (!isUnloaded()) close();
     }
 }
 
 void frmReset::cmdOK_Click() {
-    if (unloaded_) return;
+    if (isUnloaded()) return;
     const std::optional<int> value = queue::parseStartingNumber(ui->txtInput->text());
     if (!value) return;
     if (onApply) onApply(*value);
-    if (!unloaded_) close();
+    if (!isUnloaded()) close();
 }
 
 void frmReset::cmdExit_Click() {
     close();
 }
 
-void frmReset::done(int r) {
-    unload();
-    QDialog::done(r);
-}
-
-void frmReset::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
-    if (e->isAccepted()) unload();
-}
-
 // Stops the countdown and forgets the instance at once, so that the next
 // reset opens a fresh dialog even while this one waits to be deleted.
-void frmReset::unload() {
-    if (unloaded_) return;
-    unloaded_ = true;
+void frmReset::Form_Unload() {
     tmrReset_.stop();
     if (openDialog() == this) openDialog() = nullptr;
     deleteLater();

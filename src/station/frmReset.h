@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/LazyWindow.h"
 #include "platform/Timer.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <memory>
@@ -21,7 +20,7 @@ namespace station {
 // counts 15 seconds down on its OK button and then confirms by itself. A
 // valid number (1..999) goes to onApply; EXIT, the close box or an invalid
 // number at the end of the countdown apply nothing.
-class frmReset : public QDialog {
+class frmReset : public platform::StationWindow {
     Q_OBJECT
 public:
     static constexpr int CountdownStart = 15;
@@ -52,15 +51,11 @@ public:
     void cmdExit_Click();
 
 protected:
-    void done(int r) override;
-    void closeEvent(QCloseEvent* e) override;
+    void Form_Unload() override;
 
 private:
-    void unload();
-
     std::unique_ptr<Ui::frmReset> ui;
     platform::Timer tmrReset_;
-    bool unloaded_ = false;
 };
 
 } // namespace station
