@@ -2,6 +2,7 @@
 #include "station/frmMain.h"
 
 #include "platform/ShutdownSignals.h"
+#include "platform/ui/QtMessageBox.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("NORVELT"));
     QApplication::setApplicationName(QStringLiteral("Quintaro"));
+    platform::QtMessageBoxService boxes;
+    platform::setMessageBox(&boxes);
 
     station::Station station;
     // The end of a session closes the main window, so the whole shut-down runs.

@@ -1,12 +1,18 @@
 #include "MessageBox.h"
 
-#include <QApplication>
-#include <QMessageBox>
 
 namespace platform {
 
 namespace {
 MessageBoxService* g_override = nullptr;
+
+// Before the application installs its boxes, a box is logged and nothing else.
+class NullMessageBoxService : public MessageBoxService {
+public:
+    void show(const QString& text, const QString& title, MsgIcon) override {
+        qWarning("message box before the boxes were installed: %s: %s", qPrintable(title), qPrintable(text));
+    }
+};
 }
 
 QString appTitle() {
@@ -14,20 +20,12 @@ QString appTitle() {
 }
 
 MessageBoxService& messageBox() {
-    static QtMessageBoxService real;
-    return g_override ? *g_override : real;
+    static NullMessageBoxService none;
+    return g_override ? *g_override : none;
 }
 
 void setMessageBox(MessageBoxService* service) {
     g_override = service;
-}
-
-void QtMessageBoxService::show(const QString& text, const QString& title, MsgIcon icon) {
-    QMessageBox box(icon == MsgIcon::Critical      ? QMessageBox::Critical
-                    : icon == MsgIcon::Information ? QMessageBox::Information
-                                                   : QMessageBox::NoIcon,
-                    title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
 }
 
 } // namespace platform

@@ -18,11 +18,6 @@ public:
     virtual void show(const QString& text, const QString& title, MsgIcon icon) = 0;
 };
 
-class QtMessageBoxService : public MessageBoxService {
-public:
-    void show(const QString& text, const QString& title, MsgIcon icon) override;
-};
-
 // Keeps every box shown, in order, for tests to read.
 class RecordingMessageBoxService : public MessageBoxService {
 public:
@@ -38,7 +33,9 @@ public:
 };
 
 MessageBoxService& messageBox();
-void setMessageBox(MessageBoxService* service); // nullptr restores the real boxes
+// Installs the service every box goes through; the application installs the real
+// boxes at start, tests a recorder. nullptr leaves boxes only logged.
+void setMessageBox(MessageBoxService* service);
 
 // Shortcut: shows a box through the installed service.
 inline void showMessage(const QString& text, const QString& title = appTitle(),

@@ -1,9 +1,9 @@
 #include "Poller.h"
 
-#include "Comm.h"
-#include "Frames.h"
-#include "Link.h"
-#include "LinkEvents.h"
+#include "link/Comm.h"
+#include "link/Frames.h"
+#include "link/Link.h"
+#include "link/LinkEvents.h"
 #include "frmMain.h"
 #include "queue/Queues.h"
 

@@ -2,7 +2,7 @@
 
 #include "frmMain.h"
 #include "frmOptions.h"
-#include "frmReset.h"
+#include "queue/ui/frmReset.h"
 #include "queue/DayFile.h"
 
 #include "platform/Clock.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BoardText.h"
-#include "Comm.h"
-#include "Link.h"
-#include "LinkEvents.h"
-#include "MessageHandlers.h"
+#include "link/BoardText.h"
+#include "link/Comm.h"
+#include "link/Link.h"
+#include "link/LinkEvents.h"
+#include "link/MessageHandlers.h"
 #include "Poller.h"
 #include "queue/Queues.h"
 

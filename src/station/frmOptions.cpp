@@ -1,6 +1,6 @@
 #include "frmOptions.h"
 
-#include "Comm.h"
+#include "link/Comm.h"
 #include "platform/MessageBox.h"
 #include "ui_frmOptions.h"
 

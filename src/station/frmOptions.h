@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LazyWindow.h"
+#include "platform/ui/LazyWindow.h"
 
 #include <functional>
 #include <memory>

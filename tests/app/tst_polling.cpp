@@ -8,7 +8,7 @@
 #include "SimBus.h"
 
 #include "queue/DayFile.h"
-#include "station/MessageHandlers.h"
+#include "link/MessageHandlers.h"
 #include "station/Station.h"
 #include "station/frmMain.h"
 

@@ -5,7 +5,7 @@
 #include "queue/DayFile.h"
 #include "station/Station.h"
 #include "station/frmMain.h"
-#include "station/frmReset.h"
+#include "queue/ui/frmReset.h"
 
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"

@@ -1,7 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "platform/Clock.h"
-#include "platform/LazyWindow.h"
+#include "platform/ui/LazyWindow.h"
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 

@@ -1,4 +1,4 @@
-#include "station/Comm.h"
+#include "link/Comm.h"
 #include "station/frmOptions.h"
 
 #include "support/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "station/frmReset.h"
+#include "queue/ui/frmReset.h"
 
 #include "support/TestEnv.h"
 

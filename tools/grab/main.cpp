@@ -2,10 +2,10 @@
 // a few sample values and saves each as a PNG file, so the layouts can be
 // looked at without a display.
 
-#include "station/Comm.h"
+#include "link/Comm.h"
 #include "station/frmMain.h"
 #include "station/frmOptions.h"
-#include "station/frmReset.h"
+#include "queue/ui/frmReset.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 
 namespace station {
 
@@ -182,12 +181,12 @@ std::optional<QByteArray> BoardText::colouredToBoard(const QByteArray& text,
     return streamOf(*entries) + QByteArray(3, '\0');
 }
 
-std::optional<QByteArray> BoardText::RtfToBoard(const QTextEdit& box) const {
+std::optional<QByteArray> BoardText::RtfToBoard(const QTextDocument& document) const {
     // The box's text as bytes, paragraphs joined by CR LF, with the colour of each
     // character; both bytes of a line break carry the colour of the break itself.
     QByteArray text;
     QList<qint32> colours;
-    const QTextDocument* doc = box.document();
+    const QTextDocument* doc = &document;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();

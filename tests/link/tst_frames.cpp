@@ -1,4 +1,4 @@
-#include "station/Frames.h"
+#include "link/Frames.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "frmReset.h"
+#include "queue/ui/frmReset.h"
 
 #include "queue/StartingNumber.h"
 #include "ui_frmReset.h"

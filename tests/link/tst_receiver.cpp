@@ -1,5 +1,5 @@
-#include "station/Frames.h"
-#include "station/Receiver.h"
+#include "link/Frames.h"
+#include "link/Receiver.h"
 
 #include <QtTest>
 

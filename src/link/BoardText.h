@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-class QTextEdit;
+class QTextDocument;
 
 namespace station {
 
@@ -50,7 +50,7 @@ public:
 
     // The box's text (characters U+0000..U+00FF as the VNI bytes, line breaks CR LF) with the
     // colour of each character, as a board stream ending in three NULs; nullopt over 64,000 entries.
-    std::optional<QByteArray> RtfToBoard(const QTextEdit& box) const;
+    std::optional<QByteArray> RtfToBoard(const QTextDocument& doc) const;
     // The same over plain data: text and the colour value of each of its bytes.
     std::optional<QByteArray> colouredToBoard(const QByteArray& text, const QList<qint32>& colours) const;
     // A VNI text in one colour (1 to 3, else red), through the table; nullopt over 6,400 entries.

@@ -1,6 +1,6 @@
 #include "support/TestEnv.h"
 
-#include "station/BoardText.h"
+#include "link/BoardText.h"
 
 #include <QtTest>
 
@@ -300,7 +300,7 @@ void TstBoardText::richTextRedWordLineBreakGreenWord() {
     cursor.insertText("AB", coloured(Qt::red));
     cursor.insertBlock(QTextBlockFormat(), coloured(Qt::red));
     cursor.insertText("CD", coloured(Qt::green));
-    const std::optional<QByteArray> stream = board.RtfToBoard(box);
+    const std::optional<QByteArray> stream = board.RtfToBoard(*box.document());
     QVERIFY(stream);
     QCOMPARE(*stream, QByteArray("21A"
                                  "21\x20"
@@ -319,7 +319,7 @@ void TstBoardText::richTextLineBreakTakesItsOwnColour() {
     cursor.insertText("AB", coloured(Qt::red));
     cursor.insertBlock(QTextBlockFormat(), coloured(Qt::yellow));
     cursor.insertText("CD", coloured(Qt::red));
-    QCOMPARE(*board.RtfToBoard(box), QByteArray("21A"
+    QCOMPARE(*board.RtfToBoard(*box.document()), QByteArray("21A"
                                                 "21\x20"
                                                 "\r\n"
                                                 "23 "
@@ -337,7 +337,7 @@ void TstBoardText::richTextColoursAndBytes() {
     cursor.insertText(QString::fromLatin1("LA\xC0U"), coloured(Qt::yellow));
     cursor.insertText("CC", coloured(Qt::blue));
     cursor.insertText("D", QTextCharFormat());
-    QCOMPARE(*board.RtfToBoard(box), QByteArray("23L"
+    QCOMPARE(*board.RtfToBoard(*box.document()), QByteArray("23L"
                                                 "23\x1C"
                                                 "23U"
                                                 "20C"
@@ -350,7 +350,7 @@ void TstBoardText::richTextEmpty() {
     TestEnv env;
     const BoardText board = loaded(env);
     QTextEdit box;
-    QCOMPARE(*board.RtfToBoard(box), NULs);
+    QCOMPARE(*board.RtfToBoard(*box.document()), NULs);
 }
 
 void TstBoardText::colouredListLimit() {

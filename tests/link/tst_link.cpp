@@ -1,12 +1,12 @@
 #include "support/TestEnv.h"
 
 #include "platform/SerialPort.h"
-#include "station/BoardText.h"
-#include "station/Comm.h"
-#include "station/Frames.h"
-#include "station/Link.h"
-#include "station/LinkEvents.h"
-#include "station/MessageHandlers.h"
+#include "link/BoardText.h"
+#include "link/Comm.h"
+#include "link/Frames.h"
+#include "link/Link.h"
+#include "link/LinkEvents.h"
+#include "link/MessageHandlers.h"
 
 #include <QtTest>
 
