@@ -1,11 +1,12 @@
-// Draws the main window, the starting-number dialog and the port dialog with
+// Draws the main window, the starting-number dialog, the working-hours window and the port dialog with
 // a few sample values and saves each as a PNG file, so the layouts can be
 // looked at without a display.
 
 #include "link/Comm.h"
+#include "queue/ui/frmReset.h"
+#include "queue/ui/frmTime.h"
 #include "station/frmMain.h"
 #include "station/frmOptions.h"
-#include "queue/ui/frmReset.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,20 @@ int main(int argc, char** argv) {
         reset->tmrReset_Timer();
     ok &= save(*reset, dir, QStringLiteral("frmReset.png"));
     reset->cmdExit_Click();
+
+    {
+        // Working hours with a lunch break and two timed sounds.
+        queue::frmTime& times = platform::LazyWindow<queue::frmTime>::get();
+        queue::TimeFileData v;
+        v[0] = QStringLiteral("12:00");
+        v[1] = QStringLiteral("13:00");
+        v[2] = QStringLiteral("07:30");
+        v[4] = QStringLiteral("17:00");
+        v[10] = QStringLiteral("/home/quintaro/sounds/open.wav");
+        times.setValues(v);
+        ok &= save(times, dir, QStringLiteral("frmTime.png"));
+        platform::LazyWindow<queue::frmTime>::discard();
+    }
 
     station::Comm comm;
     station::frmOptions options(comm, [] {});
