@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/LazyWindow.h"
+#include "queue/GroupsFile.h"
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace queue {
+
+class CounterListBox;
+
+// The second-groups window ("SecondGroup"): for each of 20 ticket keys the
+// counters that take its numbers when their primary groups gave them none.
+// Loads "Secgroups.txt" when created and writes it whenever it closes.
+class frmTable : public platform::StationWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* FileName = "Secgroups.txt";
+
+    explicit frmTable(QWidget* parent = nullptr);
+
+    void loadSettings() override;
+    void saveSettings() override;
+
+    SecondGroupsValues values() const;
+    void setValues(const SecondGroupsValues& v);
+
+    QLabel* lblTitle() const { return lblTitle_; }
+    CounterListBox* cboTables(int i) const { return cboTables_.at(i); }
+    QPushButton* cmdAdd(int i) const { return cmdAdd_.at(i); }
+    QPushButton* cmdDelete(int i) const { return cmdDelete_.at(i); }
+    QPushButton* cmdClear(int i) const { return cmdClear_.at(i); }
+    QPushButton* cmdOK() const { return cmdOK_; }
+    QPushButton* cmdExit() const { return cmdExit_; }
+
+private:
+    QLabel* lblTitle_ = nullptr;
+    std::array<CounterListBox*, GroupKeyCount> cboTables_{};
+    std::array<QPushButton*, GroupKeyCount> cmdAdd_{}, cmdDelete_{}, cmdClear_{};
+    QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdExit_ = nullptr;
+};
+
+} // namespace queue
