@@ -31,19 +31,36 @@ int BusDemo::randomCounter() const {
 
 void BusDemo::step() {
     auto* rnd = QRandomGenerator::global();
-    const int roll = rnd->bounded(10);
-    if (roll < 4) {
+    const int roll = rnd->bounded(100);
+    if (roll < 35) {
         const quint8 keypad = rnd->bounded(2) ? SimBus::KeypadFF : SimBus::KeypadAA;
         bus_.pressTicketKeys(keypad, quint16(1u << rnd->bounded(2)));
         return;
     }
     const int c = randomCounter();
     if (c == 0) return;
-    if (roll < 7 || !called_.contains(c)) {
-        bus_.pressNext(c);
+    if (!called_.contains(c)) {
+        // Nothing called here: mostly "next", now and then the idle report.
+        if (roll < 90)
+            bus_.pressNext(c);
+        else
+            bus_.keypadIdle(c);
         return;
     }
-    bus_.pressFinish(c, called_.take(c));
+    const QByteArray num = called_.value(c);
+    if (roll < 70) {
+        bus_.pressFinish(c, called_.take(c));
+    } else if (roll < 82) {
+        // To another counter, which then calls it at its next "next".
+        int target = 1 + rnd->bounded(3);
+        if (target >= c) ++target;
+        bus_.pressTransfer(c, QByteArray::number(target, 16).rightJustified(2, '0').toUpper(),
+                           called_.take(c));
+    } else if (roll < 94) {
+        bus_.pressRecall(c, num);
+    } else {
+        bus_.reportNumber(c, "CA", num);
+    }
 }
 
 } // namespace sim

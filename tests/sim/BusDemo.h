@@ -11,8 +11,10 @@ class SimBus;
 struct SimFrame;
 
 // Now and then presses something on the bus so a newcomer sees the station
-// work: a ticket key on FF or AA, "next" on a counter keypad, or "finish" of
-// the number the station last called there.
+// work: a ticket key on FF or AA; on a counter keypad with nothing called,
+// "next" (or now and then the idle report); on one with a called number, its
+// finish, its transfer to another counter, its recall, or its report with the
+// recall tag.
 class BusDemo : public QObject {
     Q_OBJECT
 public:
