@@ -55,11 +55,17 @@ std::optional<QList<QByteArray>> readSettingsLines(const QString& path, int maxL
 }
 
 QString textValue(const QByteArray& line) {
-    const qsizetype open = line.indexOf('"');
-    if (open < 0) return QString::fromLatin1(line.trimmed());
-    const qsizetype close = line.indexOf('"', open + 1);
-    if (close < 0) return QString::fromLatin1(line.mid(open + 1));
-    return QString::fromLatin1(line.mid(open + 1, close - open - 1));
+    qsizetype start = 0;
+    while (start < line.size() && line[start] == ' ')
+        ++start;
+    if (start < line.size() && line[start] == '"') {
+        const qsizetype close = line.indexOf('"', start + 1);
+        const qsizetype end = close < 0 ? line.size() : close;
+        return QString::fromLatin1(line.mid(start + 1, end - start - 1));
+    }
+    // No opening quote: the line up to a quote that would have closed it.
+    const qsizetype close = line.indexOf('"', start);
+    return QString::fromLatin1(line.mid(start, close < 0 ? -1 : close - start).trimmed());
 }
 
 std::optional<int> bareNumber(const QByteArray& line) {

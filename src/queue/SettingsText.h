@@ -21,8 +21,9 @@ constexpr qint64 MaxSettingsFileBytes = 4 * 1024 * 1024;
 // end a line. Nothing when the file does not exist or cannot be read.
 std::optional<QList<QByteArray>> readSettingsLines(const QString& path, int maxLines);
 
-// The text a line holds: what stands between its first two quotes; without a
-// closing quote everything after the first; without quotes the whole line.
+// The text a line holds: what stands between its opening quote and the next;
+// without a closing quote the rest of the line; without an opening quote the
+// line (trimmed) up to any quote.
 QString textValue(const QByteArray& line);
 // The bare whole number of a line (optional sign, surrounding spaces), or nothing.
 std::optional<int> bareNumber(const QByteArray& line);

@@ -1,10 +1,13 @@
-// Draws the main window, the starting-number dialog, the working-hours window and the port dialog with
-// a few sample values and saves each as a PNG file, so the layouts can be
-// looked at without a display.
+// Draws every window of the station with a few sample values and saves each as
+// a PNG file, so the layouts can be looked at without a display.
 
 #include "link/Comm.h"
 #include "queue/ui/frmReset.h"
 #include "queue/ui/frmTime.h"
+#include "queue/ui/CounterListBox.h"
+#include "queue/ui/frmGroups.h"
+#include "queue/ui/frmStair.h"
+#include "queue/ui/frmTable.h"
 #include "station/frmMain.h"
 #include "station/frmOptions.h"
 
@@ -99,5 +102,31 @@ int main(int argc, char** argv) {
     station::Comm comm;
     station::frmOptions options(comm, [] {});
     ok &= save(options, dir, QStringLiteral("frmOptions.png"));
+
+    // The group and floor windows with the demo branch's settings.
+    queue::frmGroups groups;
+    queue::GroupsValues gv;
+    gv.cboTables[0] = {"01", "02"};
+    gv.cboTables[1] = {"03", "04"};
+    gv.cboDirect[0] = {"01", "02"};
+    gv.cboDR[2] = {"01", "02"};
+    gv.cboDR[3] = {"03", "04"};
+    gv.txtNumInDirect[0] = "1";
+    gv.txtTable[0] = "1";
+    gv.chkDirect = true;
+    gv.optLenNum = {true, false};
+    groups.setValues(gv);
+    ok &= save(groups, dir, QStringLiteral("frmGroups.png"));
+    queue::frmTable table;
+    queue::SecondGroupsValues sv;
+    sv.cboTables[0] = {"03"};
+    sv.cboTables[1] = {"01"};
+    table.setValues(sv);
+    ok &= save(table, dir, QStringLiteral("frmTable.png"));
+    queue::frmStair stair;
+    stair.Form_Load();
+    for (int c = 1; c <= 4; ++c)
+        stair.txtStair(c)->setText(QString::number((c + 1) / 2));
+    ok &= save(stair, dir, QStringLiteral("frmStair.png"));
     return ok ? 0 : 1;
 }

@@ -14,6 +14,10 @@ CounterListBox::CounterListBox(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr);                // the text stays as typed
     setMaxVisibleItems(12);
     lineEdit()->setValidator(new QuoteFreeValidator(this));
+    // A typed text that equals an item does not pick it, neither when the box
+    // loses the focus nor on Enter: only the list or the arrow keys pick.
+    disconnect(lineEdit(), SIGNAL(editingFinished()), this, SLOT(_q_editingFinished()));
+    disconnect(lineEdit(), SIGNAL(returnPressed()), this, SLOT(_q_returnPressed()));
     connect(this, &QComboBox::activated, this, [this](int index) { selected_ = index; });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { selected_ = -1; });
 }

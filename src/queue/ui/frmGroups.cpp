@@ -58,6 +58,7 @@ frmGroups::frmGroups(QWidget* parent) : platform::StationWindow(parent) {
     titleFont.setPointSize(titleFont.pointSize() + 4);
     lblTitle_->setFont(titleFont);
     lblTitle_->setAlignment(Qt::AlignCenter);
+    lblTitle_->setContentsMargins(0, 6, 0, 6);
     root->addWidget(lblTitle_);
 
     auto* keys = new QGridLayout;

@@ -32,6 +32,7 @@ frmStair::frmStair(QWidget* parent) : platform::StationWindow(parent) {
     titleFont.setPointSize(titleFont.pointSize() + 4);
     lblTitle_->setFont(titleFont);
     lblTitle_->setAlignment(Qt::AlignCenter);
+    lblTitle_->setContentsMargins(0, 6, 0, 6);
     root->addWidget(lblTitle_);
 
     auto* grid = new QGridLayout;
@@ -57,6 +58,9 @@ frmStair::frmStair(QWidget* parent) : platform::StationWindow(parent) {
         grid->addWidget(label, row, 3 * col);
         grid->addWidget(box, row, 3 * col + 1);
         if (col < 3) grid->setColumnMinimumWidth(3 * col + 2, 16);
+        // Columns keep their place while their boxes are hidden.
+        grid->setColumnMinimumWidth(3 * col, 56);
+        grid->setColumnMinimumWidth(3 * col + 1, 40);
     }
     root->addLayout(grid);
     root->addStretch(1);

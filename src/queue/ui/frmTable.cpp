@@ -23,6 +23,7 @@ frmTable::frmTable(QWidget* parent) : platform::StationWindow(parent) {
     titleFont.setPointSize(titleFont.pointSize() + 4);
     lblTitle_->setFont(titleFont);
     lblTitle_->setAlignment(Qt::AlignCenter);
+    lblTitle_->setContentsMargins(0, 6, 0, 6);
     root->addWidget(lblTitle_);
 
     constexpr int rowsPerColumn = 5;
