@@ -108,10 +108,10 @@ private slots:
         QTest::addColumn<Row>("expected");
         const Row ticket12 = row({10, 0, 0, 1, 2}, 0);
         QTest::newRow("example viet") << " 20012    3" << 0 << false << ticket12 + row({11, 2, 16, 3}, 0);
-        QTest::newRow("example chinese") << " 20012    3" << 1 << false
-                                         << row({10, 0, 0, 1, 2, 11, 2, 16, 3, 17}, 1);
-        QTest::newRow("english has no closing") << " 20012    3" << 2 << false
-                                                << row({10, 0, 0, 1, 2, 11, 2, 16, 3}, 2);
+        QTest::newRow("example chinese")
+            << " 20012    3" << 1 << false << row({10, 0, 0, 1, 2, 11, 2, 16, 3, 17}, 1);
+        QTest::newRow("english has no closing")
+            << " 20012    3" << 2 << false << row({10, 0, 0, 1, 2, 11, 2, 16, 3}, 2);
         QTest::newRow("no floor") << " 20012   " << 0 << false << ticket12 + row({11, 2}, 0);
         QTest::newRow("floor 3 at 10") << " 20012   3" << 0 << false << ticket12 + row({11, 2, 16, 3}, 0);
         QTest::newRow("floor two spaces") << " 20012      " << 0 << false << ticket12 + row({11, 2}, 0);
@@ -125,8 +125,8 @@ private slots:
         QTest::newRow("join counter 12") << "120012   " << 0 << true << ticket12 + row({11, 23}, 0);
         QTest::newRow("no join counter 12") << "120012   " << 0 << false << ticket12 + row({11, 1, 2}, 0);
         QTest::newRow("join counter 39") << "390012   " << 0 << true << ticket12 + row({11, 50}, 0);
-        QTest::newRow("join counter 40 spoken digit by digit") << "400012   " << 0 << true
-                                                               << ticket12 + row({11, 4, 0}, 0);
+        QTest::newRow("join counter 40 spoken digit by digit")
+            << "400012   " << 0 << true << ticket12 + row({11, 4, 0}, 0);
         QTest::newRow("blank counter") << "  0012   " << 0 << false << ticket12 + row({11}, 0);
         QTest::newRow("other code") << " 20012   " << 7 << false << row({10, 0, 0, 1, 2, 11, 2}, 7);
     }

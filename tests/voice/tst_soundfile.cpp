@@ -79,8 +79,8 @@ private slots:
         QFETCH(QList<int>, boxes);
         SoundSettings s;
         s.chkLanguage = {1, 1, 1};
-        voice::readSoundFile("-1\r\n-1\r\n-1\r\n-1\r\n-1\r\n\"" + flags + "\"\r\n\"0\"\r\n\"0\"\r\n\"1\"\r\n\"0\"\r\n",
-                             s);
+        voice::readSoundFile(
+            "-1\r\n-1\r\n-1\r\n-1\r\n-1\r\n\"" + flags + "\"\r\n\"0\"\r\n\"0\"\r\n\"1\"\r\n\"0\"\r\n", s);
         QCOMPARE((QList<int>{s.chkLanguage[0], s.chkLanguage[1], s.chkLanguage[2]}), boxes);
     }
 
@@ -91,20 +91,22 @@ private slots:
         QTest::addColumn<int>("viet");
         QTest::addColumn<int>("volume");
         QTest::newRow("empty") << QByteArray() << 0 << 0 << 500;
-        QTest::newRow("count -7") << QByteArray("-7\r\n-1\r\n0\r\n\"v.wav\"\r\n-1\r\n-1\r\n\"1\"\r\n\"20\"\r\n") << 0 << 1
-                                  << 20;
+        QTest::newRow("count -7") << QByteArray(
+                                         "-7\r\n-1\r\n0\r\n\"v.wav\"\r\n-1\r\n-1\r\n\"1\"\r\n\"20\"\r\n")
+                                  << 0 << 1 << 20;
         QTest::newRow("count 10^9") << QByteArray("1000000000\r\n\"a\"\r\n\"b\"\r\n") << 2 << 0 << 500;
-        QTest::newRow("missing quotes") << QByteArray("0\r\nC:\\a.wav\r\n-1\r\n0\r\nv.wav\r\n-1\r\n-1\r\n100\r\n30\r\n")
-                                        << 1 << 1 << 30;
+        QTest::newRow("missing quotes")
+            << QByteArray("0\r\nC:\\a.wav\r\n-1\r\n0\r\nv.wav\r\n-1\r\n-1\r\n100\r\n30\r\n") << 1 << 1 << 30;
         QTest::newRow("truncated") << kExample.left(40) << 2 << 0 << 500;
-        QTest::newRow("unreadable count repeats the last") << QByteArray("1\r\n\"a\"\r\n\"b\"\r\nxx\r\n\"m1\"\r\n\"m2\"\r\n")
-                                                           << 2 << 0 << 500;
-        QTest::newRow("volume out of range") << QByteArray("-1\r\n-1\r\n-1\r\n-1\r\n-1\r\n\"1\"\r\n\"5000\"\r\n") << 0 << 0
-                                             << 500;
-        QTest::newRow("1 MB line") << QByteArray("0\r\n\"" + QByteArray(1 << 20, 'x') + "\"\r\n-1\r\n0\r\n\"v\"\r\n") << 1 << 1
-                                   << 500;
-        QTest::newRow("many entries") << QByteArray("5000\r\n" + QByteArray("\"e\"\r\n").repeated(5001)) << 1000 << 0
-                                      << 500;
+        QTest::newRow("unreadable count repeats the last")
+            << QByteArray("1\r\n\"a\"\r\n\"b\"\r\nxx\r\n\"m1\"\r\n\"m2\"\r\n") << 2 << 0 << 500;
+        QTest::newRow("volume out of range")
+            << QByteArray("-1\r\n-1\r\n-1\r\n-1\r\n-1\r\n\"1\"\r\n\"5000\"\r\n") << 0 << 0 << 500;
+        QTest::newRow("1 MB line") << QByteArray("0\r\n\"" + QByteArray(1 << 20, 'x') +
+                                                 "\"\r\n-1\r\n0\r\n\"v\"\r\n")
+                                   << 1 << 1 << 500;
+        QTest::newRow("many entries")
+            << QByteArray("5000\r\n" + QByteArray("\"e\"\r\n").repeated(5001)) << 1000 << 0 << 500;
         QTest::newRow("noise") << QByteArray("\x01\x02\xff\"\",,,\r\r\n\n\"", 14) << 1 << 1 << 500;
     }
     void damagedFiles() {

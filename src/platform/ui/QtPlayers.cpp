@@ -51,42 +51,60 @@ void setMediaPlayerFactory(MediaPlayerFactory f) {
 
 // ------------------------------------------------------------------ voice player
 
-QtVoicePlayer::QtVoicePlayer(QObject* parent)
-    : VoicePlayer(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
-    player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia) finishPlay();
-        if (s == QMediaPlayer::InvalidMedia) {
-            qCWarning(lcPlayer) << "cannot play" << fileName_;
-            open_ = false;
-            finishPlay();
-        }
-    });
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString& text) {
-        if (e == QMediaPlayer::NoError) return;
-        qCWarning(lcPlayer) << "player error on" << fileName_ << ':' << text;
-        open_ = false;
-        finishPlay();
-    });
-}
+QtVoicePlayer::QtVoicePlayer(QObject* parent) : VoicePlayer(parent) {}
 
 QtVoicePlayer::~QtVoicePlayer() = default;
 
+QtVoicePlayer::Loaded& QtVoicePlayer::playerFor(const QUrl& url) {
+    auto it = loaded_.find(url);
+    if (it == loaded_.end()) {
+        if (int(loaded_.size()) >= MaxLoaded) { // let the longest unused one go
+            auto oldest = loaded_.begin();
+            for (auto i = loaded_.begin(); i != loaded_.end(); ++i)
+                if (i->second.player != player_ && i->second.lastUse < oldest->second.lastUse) oldest = i;
+            if (oldest->second.player != player_) {
+                oldest->second.player->deleteLater();
+                oldest->second.output->deleteLater();
+                loaded_.erase(oldest);
+            }
+        }
+        auto* p = new QMediaPlayer(this);
+        auto* out = new QAudioOutput(this);
+        p->setAudioOutput(out);
+        connect(p, &QMediaPlayer::mediaStatusChanged, this, [this, p](QMediaPlayer::MediaStatus s) {
+            if (s == QMediaPlayer::EndOfMedia) finishPlay(p);
+            if (s == QMediaPlayer::InvalidMedia) failPlay(p);
+        });
+        connect(p, &QMediaPlayer::errorOccurred, this, [this, p](QMediaPlayer::Error e, const QString& text) {
+            if (e == QMediaPlayer::NoError) return;
+            qCWarning(lcPlayer) << "player error on" << p->source() << ':' << text;
+            failPlay(p);
+        });
+        p->setSource(url);
+        it = loaded_.emplace(url, Loaded{p, out, 0}).first;
+    }
+    it->second.lastUse = ++uses_;
+    return it->second;
+}
+
 void QtVoicePlayer::open() {
     current_ = 0;
+    if (player_) player_->stop();
+    player_ = nullptr;
+    open_ = false;
     const QUrl url = fileUrl(fileName_);
     if (url.isEmpty()) {
         if (!fileName_.isEmpty()) qCWarning(lcPlayer) << "no sound file" << fileName_;
-        open_ = false;
-        player_->setSource(QUrl());
         return;
     }
+    Loaded& l = playerFor(url);
+    if (l.player->mediaStatus() == QMediaPlayer::InvalidMedia) {
+        qCWarning(lcPlayer) << "cannot play" << fileName_;
+        return;
+    }
+    player_ = l.player;
     open_ = true;
-    if (player_->source() == url) {
-        player_->setPosition(0);
-        return;
-    }
-    player_->setSource(url);
+    if (player_->position() != 0) player_->setPosition(0);
 }
 
 quint64 QtVoicePlayer::play() {
@@ -106,13 +124,14 @@ quint64 QtVoicePlayer::play() {
 }
 
 void QtVoicePlayer::prev() {
-    if (open_) player_->setPosition(0);
+    if (open_ && player_->position() != 0) player_->setPosition(0);
 }
 
 void QtVoicePlayer::close() {
     current_ = 0;
     open_ = false;
-    player_->stop();
+    if (player_) player_->stop();
+    player_ = nullptr;
 }
 
 int QtVoicePlayer::mode() const {
@@ -120,11 +139,18 @@ int QtVoicePlayer::mode() const {
     return current_ ? Playing : Stopped;
 }
 
-void QtVoicePlayer::finishPlay() {
-    if (!current_) return;
+void QtVoicePlayer::finishPlay(QMediaPlayer* from) {
+    if (from != player_ || !current_) return;
     const quint64 id = current_;
     current_ = 0;
     postDone(id);
+}
+
+void QtVoicePlayer::failPlay(QMediaPlayer* from) {
+    if (from != player_) return;
+    qCWarning(lcPlayer) << "cannot play" << fileName_;
+    open_ = false;
+    finishPlay(from);
 }
 
 void QtVoicePlayer::postDone(quint64 id) {

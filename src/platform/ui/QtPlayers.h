@@ -3,7 +3,10 @@
 #include "platform/MediaPlayer.h"
 #include "platform/VoicePlayer.h"
 
+#include <QUrl>
+
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAudioOutput;
@@ -13,7 +16,9 @@ namespace platform {
 
 // The announcement player over QMediaPlayer (gstreamer backend: without a
 // sound device it plays into a fake sink at the real pace and still reports
-// the end of every file).
+// the end of every file). An announcement is a row of short files from a small
+// set, so each file keeps its own loaded player: opening a file played before
+// costs no new pipeline, which keeps the gap between two files small.
 class QtVoicePlayer : public VoicePlayer {
     Q_OBJECT
 public:
@@ -28,15 +33,25 @@ public:
     void close() override;
     int mode() const override;
 
+    static constexpr int MaxLoaded = 64; // loaded files kept at most
+
 private:
-    void finishPlay();
+    struct Loaded {
+        QMediaPlayer* player;
+        QAudioOutput* output;
+        quint64 lastUse;
+    };
+    Loaded& playerFor(const QUrl& url);
+    void finishPlay(QMediaPlayer* from);
+    void failPlay(QMediaPlayer* from);
     void postDone(quint64 id);
 
-    QMediaPlayer* player_;
-    QAudioOutput* output_;
+    std::map<QUrl, Loaded> loaded_;
+    QMediaPlayer* player_ = nullptr; // the open file's player
     QString fileName_;
     bool open_ = false;
     quint64 plays_ = 0;
+    quint64 uses_ = 0;
     quint64 current_ = 0; // the play() under way, 0 when none
 };
 

@@ -139,6 +139,7 @@ void frmSound::build() {
     lstFilename_->setGeometry(394, 80, 298, 226);
     lstMusic_ = new QListWidget(this);
     lstMusic_->setGeometry(394, 80, 298, 226);
+    lstFilename_->raise();
     cmdDeleteNum_ = new QPushButton(QStringLiteral("Delete"), this);
     cmdDeleteNum_->setGeometry(394, 312, 145, 28);
     cmdCear_ = new QPushButton(QStringLiteral("Clear"), this);
