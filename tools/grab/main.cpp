@@ -10,14 +10,17 @@
 #include "queue/ui/frmTable.h"
 #include "station/frmMain.h"
 #include "station/frmOptions.h"
+#include "voice/ui/frmSound.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSlider>
 #include <QTextStream>
 
 namespace {
@@ -128,5 +131,18 @@ int main(int argc, char** argv) {
     for (int c = 1; c <= 4; ++c)
         stair.txtStair(c)->setText(QString::number((c + 1) / 2));
     ok &= save(stair, dir, QStringLiteral("frmStair.png"));
+    voice::frmSound sound;
+    sound.lstFilename()->addItems({QStringLiteral("/opt/quintaro/sounds/chime.wav"),
+                                   QStringLiteral("/opt/quintaro/sounds/vi_0.wav"),
+                                   QStringLiteral("/opt/quintaro/sounds/vi_1.wav")});
+    for (int i = 0; i < 10; ++i)
+        sound.lstSpeaKer(0)->addItem(QStringLiteral("/opt/quintaro/sounds/vi_%1.wav").arg(i));
+    sound.lstSpeaKer(0)->setCurrentRow(2);
+    sound.lstSpeaKer(1)->hide();
+    sound.lstSpeaKer(2)->hide();
+    sound.HSVolume()->setValue(1000);
+    sound.chkLanguage(0)->setChecked(true);
+    sound.chkLanguage(1)->setChecked(true);
+    ok &= save(sound, dir, QStringLiteral("frmSound.png"));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,103 @@
+// quintaro-bench-voice: plays announcements on the real (gstreamer) voice player
+// and measures
+//  (a) the gap from the end of one file to the start of the next: the time
+//      between two completions less the length of the second file, and
+//  (b) the time from a call being queued to its first sound starting: the
+//      first completion less the first file's length.
+// Files are generated tones of known length in a temporary folder.
+
+#include "platform/ui/QtPlayers.h"
+#include "support/WavFile.h"
+#include "voice/SoundMain.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    QGuiApplication app(argc, argv);
+    const int calls = argc > 1 ? std::max(2, atoi(argv[1])) : 11;
+    const double fileSec = 0.2;
+
+    QTemporaryDir dir;
+    QStringList table;
+    for (int s = 0; s < voice::snd::Count; ++s) {
+        table << dir.filePath(QStringLiteral("s%1.wav").arg(s));
+        if (!writeToneWav(table.last(), fileSec, 200 + 20 * s)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(table.last()));
+            return 1;
+        }
+    }
+    voice::SoundMain sm;
+    sm.LoadSoundTables(table, table, table);
+    sm.setPlayer(std::make_unique<platform::QtVoicePlayer>());
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> ends;
+    QObject::connect(sm.mci(), &platform::VoicePlayer::done,
+                     [&](quint64) { ends.push_back(clock.nsecsElapsed() / 1e6); });
+
+    std::vector<double> gaps, firstSound;
+    for (int c = 0; c < calls; ++c) {
+        ends.clear();
+        const double called = clock.nsecsElapsed() / 1e6;
+        // A full call: notification, "number", 4 digits, "counter", 1 digit, "floor", 1 digit: 10 files.
+        sm.PlayFormatNewNotify(QStringLiteral(" 2%1").arg(c, 4, 10, QLatin1Char('0')), voice::LangViet);
+        sm.PlayCallNewModify(QStringLiteral(" 2%1    3").arg(c, 4, 10, QLatin1Char('0')), voice::LangViet);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (sm.IsSoundQueueEmpty() && sm.mci()->mode() != platform::VoicePlayer::Playing) loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (ends.size() != 10) {
+            std::fprintf(stderr, "call %d: %zu completions, expected 10\n", c, ends.size());
+            return 1;
+        }
+        if (c == 0) { // the first call loads every file; it is reported apart
+            std::printf("first call (files loaded on the way): to first sound %.1f ms, longest gap %.1f ms\n",
+                        ends[0] - fileSec * 1000 - called, [&] {
+                            double m = 0;
+                            for (size_t i = 1; i < ends.size(); ++i)
+                                m = std::max(m, ends[i] - ends[i - 1] - fileSec * 1000);
+                            return m;
+                        }());
+            QEventLoop rest;
+            QTimer::singleShot(300, &rest, &QEventLoop::quit);
+            rest.exec();
+            continue;
+        }
+        firstSound.push_back(ends[0] - fileSec * 1000 - called);
+        for (size_t i = 1; i < ends.size(); ++i)
+            gaps.push_back(ends[i] - ends[i - 1] - fileSec * 1000);
+        QEventLoop rest;
+        QTimer::singleShot(300, &rest, &QEventLoop::quit);
+        rest.exec();
+    }
+    std::printf("then %d calls of 10 files of %.0f ms on the gstreamer player\n", calls - 1, fileSec * 1000);
+    std::printf("gap between files:      median %.1f ms, 90%% %.1f ms, max %.1f ms (%zu gaps)\n",
+                percentile(gaps, 0.5), percentile(gaps, 0.9), percentile(gaps, 1.0), gaps.size());
+    std::printf("call to first sound:    median %.1f ms, max %.1f ms\n", percentile(firstSound, 0.5),
+                percentile(firstSound, 1.0));
+    return 0;
+}

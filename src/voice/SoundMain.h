@@ -1,0 +1,94 @@
+#pragma once
+
+#include "SoundOptions.h"
+#include "SoundQueue.h"
+#include "SoundTables.h"
+
+#include "platform/MediaPlayer.h"
+#include "platform/VoicePlayer.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace voice {
+
+// A call text with a character that is not a digit where a number is read.
+struct ConversionError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The announcements: the sound tables, the announcement queue, the voice
+// player that drains it (each completion plays the next waiting entry), and
+// the steps of the two media players of the sound window. Module data: one
+// instance for the program (soundMain()).
+class SoundMain : public QObject {
+    Q_OBJECT
+public:
+    SoundMain();
+    ~SoundMain() override;
+
+    SoundTables tables;
+    SndQueue queue;
+    bool TestFullOn = false; // a "TestFull" run is under way
+    qint16 TestIdx = 0;      // next entry of the run
+    qint16 DOC_TUNG_SO = 0;  // Join Number as the last call read it
+    QString txtFile;         // the file the voice player opens at start-up
+
+    // The voice player (taken over) and the options the composing reads.
+    void setPlayer(std::unique_ptr<platform::VoicePlayer> player);
+    platform::VoicePlayer* mci() const { return mci_.get(); }
+    void setOptions(const SoundOptions* options) { options_ = options; }
+
+    // Start-up, in this order.
+    void LoadSoundTables(const QStringList& viet, const QStringList& eng, const QStringList& chi);
+    void InitSoundQueue() { queue.InitSoundQueue(); }
+    // Opens "ringin.wav" (working directory) on the voice player, without playing it.
+    void Snd_init();
+    // Shut-down: "Close" to the voice player.
+    void closePlayer();
+
+    // Queues the notification sound of `Language` and starts the voice player
+    // when it is stopped or has no file open. Always true.
+    bool PlayFormatNewNotify(const QString& formats, quint8 Language);
+    // Queues the spoken call in `Language` and starts the voice player when it
+    // has no file open. A row that does not fit in the free part of the queue
+    // is not queued (and logged). Throws ConversionError for a call text with a
+    // stray character: the sounds before it are queued, the player is not started.
+    bool PlayCallNewModify(const QString& formats, quint8 Language);
+
+    // The chain's step (also the player's completion).
+    void Command1_Click() { mci_Done(1); }
+    void mci_Done(qint16 NotifyCode);
+    // Plays the entry at the read position without the rewind and the close.
+    void MCIPLAYSOUND();
+
+    bool IsSoundQueueEmpty() const { return queue.IsSoundQueueEmpty(); }
+
+    // Mpl1's step: plays the next waiting entry on it.
+    void PlayNextQueued(platform::MediaPlayer& Mpl1);
+    // Starts Mpl2 on an existing file, or resumes it when paused.
+    void PlayFileOnMpl2(platform::MediaPlayer& Mpl2, const QString& file);
+    // Mpl2's end of file: the next file of a "TestFull" run through `edited`,
+    // or the next entry of the music list. `enableTestFull` runs at the end of a run.
+    void Mpl2_EndOfStream(platform::MediaPlayer& Mpl2, const QStringList& edited, const QStringList& music,
+                          qint16& Play_music_index, const std::function<void()>& enableTestFull);
+
+private:
+    bool queueRow(const std::vector<Sound>& row, const QString& what);
+    void playEntry(const Sound& s);
+    void onDone(quint64 playId);
+
+    std::unique_ptr<platform::VoicePlayer> mci_;
+    const SoundOptions* options_ = nullptr;
+    quint64 awaited_ = 0; // the play whose completion is the chain's next step
+};
+
+// The program's one instance; tests may install their own (nullptr restores it).
+SoundMain& soundMain();
+void setSoundMain(SoundMain* instance);
+
+} // namespace voice

@@ -1,0 +1,99 @@
+#include "Voice.h"
+
+#include "frmSound.h"
+#include "platform/ui/QtPlayers.h"
+#include "voice/SoundMain.h"
+
+#include <QListWidget>
+
+namespace voice {
+
+namespace {
+
+frmSound& window() {
+    return platform::LazyWindow<frmSound>::get();
+}
+
+QStringList entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The options as the sound window holds them, read live (the read creates the window when it is gone).
+class WindowOptions : public SoundOptions {
+public:
+    bool languageChecked(int box) const override { return window().languageChecked(box); }
+    bool versionTwo() const override { return window().versionTwo(); }
+    bool joinNumber() const override { return window().joinNumber(); }
+};
+
+WindowOptions windowOptions;
+
+} // namespace
+
+void LoadSoundTables() {
+    frmSound& w = window();
+    soundMain().setOptions(&windowOptions);
+    soundMain().LoadSoundTables(entries(w.lstSpeaKer(0)), entries(w.lstSpeaKer(1)), entries(w.lstSpeaKer(2)));
+}
+
+void InitSoundQueue() {
+    soundMain().InitSoundQueue();
+}
+
+void Snd_init() {
+    if (!soundMain().mci()) soundMain().setPlayer(platform::makeVoicePlayer());
+    soundMain().Snd_init();
+}
+
+void closeSoundWindow() {
+    platform::LazyWindow<frmSound>::unload();
+}
+
+void closeVoicePlayer() {
+    soundMain().closePlayer();
+}
+
+void nSetSound_Click(QWidget* parent) {
+    frmSound& w = window();
+    if (parent && w.parentWidget() != parent) w.setParent(parent, w.windowFlags());
+    w.exec();
+}
+
+bool IsSoundQueueEmpty() {
+    return soundMain().IsSoundQueueEmpty();
+}
+
+void playOnMpl1(const QString& file) {
+    window().PlaySound_out(file);
+}
+
+void PlayFileOnMpl2(const QString& file) {
+    soundMain().PlayFileOnMpl2(window().Mpl2(), file);
+}
+
+void stopMediaPlayers() {
+    frmSound& w = window();
+    w.Mpl1().stop();
+    w.Mpl2().stop();
+}
+
+bool Announcer::languageChecked(int box) const {
+    return window().languageChecked(box);
+}
+bool Announcer::versionTwo() const {
+    return window().versionTwo();
+}
+quint8 Announcer::languageOfBox(int box) {
+    return voice::languageOfBox(box);
+}
+bool Announcer::PlayFormatNewNotify(const QString& formats, quint8 Language) {
+    return window().PlayFormatNewNotify(formats, Language);
+}
+bool Announcer::PlayCallNewModify(const QString& formats, quint8 Language) {
+    return window().PlayCallNewModify(formats, Language);
+}
+
+} // namespace voice

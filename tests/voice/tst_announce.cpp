@@ -1,0 +1,342 @@
+#include "voice/Compose.h"
+#include "voice/SoundMain.h"
+
+#include "support/FakePlayers.h"
+#include "support/TestEnv.h"
+
+#include <QtTest>
+
+using voice::Sound;
+using voice::SoundMain;
+
+namespace {
+
+using Row = std::vector<Sound>;
+
+Row row(std::initializer_list<int> sounds, int lang) {
+    Row r;
+    for (int s : sounds)
+        r.push_back({s, lang});
+    return r;
+}
+
+Row operator+(Row a, const Row& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The file of sound s in language l, as the tests' tables name them.
+QString fileOf(int lang, int sound) {
+    return QStringLiteral("L%1_%2.wav").arg(lang).arg(sound);
+}
+
+struct Options : voice::SoundOptions {
+    bool join = false;
+    bool languageChecked(int) const override { return false; }
+    bool versionTwo() const override { return false; }
+    bool joinNumber() const override { return join; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Row)
+
+class TestAnnounce : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<SoundMain> sm;
+    FakeVoicePlayer* mci = nullptr;
+    Options options;
+
+    // Tables whose every entry names an existing (empty) file of the program folder.
+    void loadTables() {
+        QStringList lists[3];
+        const int langOfList[3] = {voice::LangViet, voice::LangEng, voice::LangChi};
+        for (int l = 0; l < 3; ++l)
+            for (int s = 0; s < voice::snd::Count; ++s) {
+                env->writeFile(fileOf(langOfList[l], s), {});
+                lists[l] << fileOf(langOfList[l], s);
+            }
+        sm->LoadSoundTables(lists[0], lists[1], lists[2]);
+    }
+    QStringList filesOf(const Row& r) {
+        QStringList out;
+        for (const Sound& s : r)
+            out << fileOf(s.lang, s.sound);
+        return out;
+    }
+    // The worked example: counter 2 calls 0012, floor " 3", Vietnamese and Chinese.
+    void announceExample() {
+        const QString formats = QStringLiteral(" 20012    3");
+        for (quint8 lang : {quint8(0), quint8(1)}) {
+            sm->PlayFormatNewNotify(formats.left(6), lang);
+            sm->PlayCallNewModify(formats, lang);
+        }
+    }
+    static Row example() {
+        return row({15}, 0) + row({10, 0, 0, 1, 2, 11, 2, 16, 3}, 0) + row({15}, 1) +
+               row({10, 0, 0, 1, 2, 11, 2, 16, 3, 17}, 1);
+    }
+    Row drain() {
+        Row out;
+        while (auto s = sm->queue.takeNext())
+            out.push_back(*s);
+        return out;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        sm = std::make_unique<SoundMain>();
+        options = {};
+        sm->setOptions(&options);
+        auto p = std::make_unique<FakeVoicePlayer>();
+        mci = p.get();
+        sm->setPlayer(std::move(p));
+        loadTables();
+    }
+    void cleanup() {
+        sm.reset();
+        env.reset();
+    }
+
+    void composeCall_data() {
+        QTest::addColumn<QString>("formats");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<bool>("join");
+        QTest::addColumn<Row>("expected");
+        const Row ticket12 = row({10, 0, 0, 1, 2}, 0);
+        QTest::newRow("example viet") << " 20012    3" << 0 << false << ticket12 + row({11, 2, 16, 3}, 0);
+        QTest::newRow("example chinese")
+            << " 20012    3" << 1 << false << row({10, 0, 0, 1, 2, 11, 2, 16, 3, 17}, 1);
+        QTest::newRow("english has no closing")
+            << " 20012    3" << 2 << false << row({10, 0, 0, 1, 2, 11, 2, 16, 3}, 2);
+        QTest::newRow("no floor") << " 20012   " << 0 << false << ticket12 + row({11, 2}, 0);
+        QTest::newRow("floor 3 at 10") << " 20012   3" << 0 << false << ticket12 + row({11, 2, 16, 3}, 0);
+        QTest::newRow("floor two spaces") << " 20012      " << 0 << false << ticket12 + row({11, 2}, 0);
+        QTest::newRow("floor 0") << " 20012   0" << 0 << false << ticket12 + row({11, 2}, 0);
+        QTest::newRow("floor space 0") << " 20012    0" << 0 << false << ticket12 + row({11, 2}, 0);
+        QTest::newRow("floor 12") << " 20012   12" << 0 << false << ticket12 + row({11, 2, 16, 1, 2}, 0);
+        QTest::newRow("F and spaces skipped") << " 2F012   " << 0 << false << row({10, 0, 1, 2, 11, 2}, 0);
+        QTest::newRow("FFFFFFF") << " 2FFFFFFF" << 0 << false << Row{};
+        QTest::newRow("AAAAAAA") << " 2AAAAAAA 3" << 1 << false << Row{};
+        QTest::newRow("join counter 7") << " 70012   " << 0 << true << ticket12 + row({11, 7}, 0);
+        QTest::newRow("join counter 12") << "120012   " << 0 << true << ticket12 + row({11, 23}, 0);
+        QTest::newRow("no join counter 12") << "120012   " << 0 << false << ticket12 + row({11, 1, 2}, 0);
+        QTest::newRow("join counter 39") << "390012   " << 0 << true << ticket12 + row({11, 50}, 0);
+        QTest::newRow("join counter 40 spoken digit by digit")
+            << "400012   " << 0 << true << ticket12 + row({11, 4, 0}, 0);
+        QTest::newRow("blank counter") << "  0012   " << 0 << false << ticket12 + row({11}, 0);
+        QTest::newRow("other code") << " 20012   " << 7 << false << row({10, 0, 0, 1, 2, 11, 2}, 7);
+    }
+    void composeCall() {
+        QFETCH(QString, formats);
+        QFETCH(int, lang);
+        QFETCH(bool, join);
+        QFETCH(Row, expected);
+        const voice::CallRow call = voice::composeCall(formats, lang, join);
+        QVERIFY(!call.failed);
+        QCOMPARE(call.row, expected);
+    }
+
+    // A stray character ends the call: what came before it is queued, the player is not started.
+    void strayCharacters_data() {
+        QTest::addColumn<QString>("formats");
+        QTest::addColumn<Row>("queued");
+        QTest::newRow("counter") << "x20012   " << Row{};
+        QTest::newRow("number") << " 200a2   " << row({10, 0, 0}, 0);
+        QTest::newRow("floor") << " 20012   x" << row({10, 0, 0, 1, 2, 11, 2}, 0);
+    }
+    void strayCharacters() {
+        QFETCH(QString, formats);
+        QFETCH(Row, queued);
+        QVERIFY_THROWS_EXCEPTION(voice::ConversionError, sm->PlayCallNewModify(formats, 0));
+        QVERIFY(mci->log.isEmpty()); // not started
+        QCOMPARE(drain(), queued);
+    }
+
+    void workedExampleQueuesTwentyOneEntries() {
+        mci->setFileName(fileOf(0, 0));
+        mci->open();
+        mci->play(); // playing: the calls only queue
+        announceExample();
+        QCOMPARE(sm->queue.SndWrite, qint16(22));
+        QCOMPARE(drain(), example());
+        QVERIFY(sm->IsSoundQueueEmpty());
+    }
+
+    void initEmptiesTheQueue() {
+        sm->PlayFormatNewNotify(QStringLiteral(" 20012"), 0);
+        sm->InitSoundQueue();
+        QVERIFY(sm->IsSoundQueueEmpty());
+        QCOMPARE(sm->queue.SndWrite, qint16(1));
+        QCOMPARE(sm->queue.SndRead, qint16(1));
+        for (int i = 1; i <= 200; ++i)
+            QCOMPARE(sm->queue.entry(i).State, qint16(0));
+    }
+
+    void ringWrapsAfter200() {
+        sm->queue.SndWrite = 198;
+        sm->queue.SndRead = 198;
+        QVERIFY(sm->queue.queue(row({10, 0, 0, 1, 2}, 0)));
+        QCOMPARE(sm->queue.SndWrite, qint16(3));
+        QCOMPARE(sm->queue.entry(200).Sound, qint16(0));
+        QCOMPARE(sm->queue.entry(1).Sound, qint16(1));
+        QCOMPARE(drain(), row({10, 0, 0, 1, 2}, 0));
+        // The read position at 201 turns into 1 at the next step.
+        sm->queue.SndRead = 201;
+        sm->queue.SndWrite = 1;
+        sm->queue.queue(row({15}, 2));
+        sm->mci_Done(0);
+        QCOMPARE(mci->played, QStringList{fileOf(2, 15)});
+        QCOMPARE(sm->queue.SndRead, qint16(2));
+    }
+
+    // A call that does not fit in the free part of the ring is skipped whole; what waits plays whole.
+    void fullRingSkipsTheCall() {
+        mci->setFileName(fileOf(0, 0));
+        mci->open();
+        mci->play();
+        Row waiting;
+        for (int i = 0; i < 195; ++i)
+            waiting.push_back({i % 10, 0});
+        QVERIFY(sm->queue.queue(waiting));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("announcement queue full"));
+        sm->PlayCallNewModify(QStringLiteral(" 20012    3"), 0); // 9 sounds, 5 free
+        sm->PlayFormatNewNotify(QStringLiteral(" 20012"), 0);    // 1 sound fits
+        QCOMPARE(drain(), waiting + row({15}, 0));
+    }
+
+    // The resting player plays the 21 entries one after another, each once, then rests with "Prev".
+    void chainPlaysTheExampleInOrder() {
+        env->writeFile(QStringLiteral("ringin.wav"), {});
+        sm->Snd_init();
+        QCOMPARE(mci->mode(), int(platform::VoicePlayer::Stopped));
+        announceExample();
+        QCOMPARE(mci->played.size(), 1); // the notification started the chain; the rest queued
+        mci->runToEnd();
+        QCOMPARE(mci->played, filesOf(example()));
+        QCOMPARE(mci->mode(), int(platform::VoicePlayer::Stopped));
+        QCOMPARE(mci->log.last(), QStringLiteral("Prev"));
+        QVERIFY(sm->IsSoundQueueEmpty());
+    }
+
+    // Without "ringin.wav" the player is not open; the first call still starts the chain.
+    void missingRinginStillAnnounces() {
+        sm->Snd_init();
+        QCOMPARE(mci->mode(), int(platform::VoicePlayer::NotOpen));
+        sm->PlayFormatNewNotify(QStringLiteral(" 20012"), 0);
+        sm->PlayCallNewModify(QStringLiteral(" 20012   "), 0);
+        mci->runToEnd();
+        QCOMPARE(mci->played, filesOf(row({15, 10, 0, 0, 1, 2, 11, 2}, 0)));
+    }
+
+    // A step that finds nothing waiting closes nothing and opens nothing.
+    void idleStepLeavesTheFileOpen() {
+        env->writeFile(QStringLiteral("ringin.wav"), {});
+        sm->Snd_init();
+        mci->log.clear();
+        sm->Command1_Click();
+        QCOMPARE(mci->log, QStringList{QStringLiteral("Prev")});
+        QCOMPARE(mci->fileName(), QStringLiteral("ringin.wav"));
+    }
+
+    // Files that cannot be opened (empty table texts, missing files) complete at once: the chain goes on.
+    void unopenableFilesDoNotStall() {
+        QStringList viet;
+        for (int s = 0; s < voice::snd::Count; ++s)
+            viet << (s == 0 || s == 15 ? QString() : s == 10 ? QStringLiteral("missing.wav") : fileOf(0, s));
+        sm->LoadSoundTables(viet, {}, {});
+        sm->PlayFormatNewNotify(QStringLiteral(" 20012"), 0);
+        sm->PlayCallNewModify(QStringLiteral(" 20012   "), 0);
+        mci->runToEnd();
+        QCOMPARE(mci->played, filesOf(row({1, 2, 11, 2}, 0)));
+        QVERIFY(sm->IsSoundQueueEmpty());
+        QVERIFY(!mci->hasPending());
+    }
+
+    // A completion that arrives after a call already started the next file does not cut that file short.
+    void staleCompletionIsIgnored() {
+        env->writeFile(QStringLiteral("ringin.wav"), {});
+        sm->Snd_init();
+        sm->PlayFormatNewNotify(QStringLiteral(" 20012"), 0); // plays 15
+        mci->finish();                                        // ends; its completion still pending
+        QCOMPARE(mci->mode(), int(platform::VoicePlayer::Stopped));
+        sm->PlayFormatNewNotify(QStringLiteral(" 30013"), 2); // finds it stopped: plays 15 in English
+        QCOMPARE(mci->mode(), int(platform::VoicePlayer::Playing));
+        sm->PlayCallNewModify(QStringLiteral(" 30013   "), 2);
+        const int commands = mci->log.size();
+        QVERIFY(mci->deliver()); // the stale completion
+        QCOMPARE(mci->log.size(), commands);
+        QCOMPARE(mci->mode(), int(platform::VoicePlayer::Playing));
+        mci->runToEnd();
+        QCOMPARE(mci->played, filesOf(row({15}, 0) + row({15, 10, 0, 0, 1, 3, 11, 3}, 2)));
+    }
+
+    // Mpl1 and the voice player drain the one queue together: every entry once, in order of taking.
+    void twoPlayersShareTheQueue() {
+        FakeMediaPlayer mpl1;
+        connect(&mpl1, &platform::MediaPlayer::endOfStream, sm.get(), [&] { sm->PlayNextQueued(mpl1); });
+        env->writeFile(QStringLiteral("timed.wav"), {});
+        mpl1.setFileName(QStringLiteral("timed.wav"));
+        mpl1.play(); // a timed sound
+        announceExample();
+        mpl1.finish(); // it ends while entries wait: Mpl1 takes the next one
+        for (int i = 0; i < 100 && !sm->IsSoundQueueEmpty(); ++i) {
+            mpl1.finish();
+            mci->finish();
+            mci->deliver();
+        }
+        mci->runToEnd();
+        mpl1.finish();
+        QStringList both = mci->played + mpl1.played.mid(1);
+        QCOMPARE(both.size(), 21);
+        QStringList expected = filesOf(example());
+        std::sort(both.begin(), both.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(both, expected);
+        QVERIFY(mpl1.played.size() > 2);
+    }
+
+    void testFullRunsThroughTheList() {
+        FakeMediaPlayer mpl2;
+        const QStringList list{fileOf(0, 0), fileOf(0, 1), fileOf(0, 2)};
+        bool enabled = false;
+        qint16 music = 0;
+        connect(&mpl2, &platform::MediaPlayer::endOfStream, sm.get(),
+                [&] { sm->Mpl2_EndOfStream(mpl2, list, {}, music, [&] { enabled = true; }); });
+        sm->PlayFileOnMpl2(mpl2, list[0]);
+        sm->TestFullOn = true;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!enabled);
+            mpl2.finish();
+        }
+        QCOMPARE(mpl2.played, list);
+        QVERIFY(enabled);
+        QVERIFY(!sm->TestFullOn);
+        QCOMPARE(mpl2.playState(), int(platform::MediaPlayer::Stopped));
+    }
+
+    void mpl2ResumesAndMusicWraps() {
+        FakeMediaPlayer mpl2;
+        const QStringList music{fileOf(0, 3), fileOf(0, 4)};
+        qint16 index = 0;
+        connect(&mpl2, &platform::MediaPlayer::endOfStream, sm.get(),
+                [&] { sm->Mpl2_EndOfStream(mpl2, {}, music, index, {}); });
+        sm->PlayFileOnMpl2(mpl2, music[0]);
+        mpl2.pause();
+        sm->PlayFileOnMpl2(mpl2, music[1]); // paused: resumes, the file given is not used
+        QCOMPARE(mpl2.fileName(), music[0]);
+        QCOMPARE(mpl2.playState(), int(platform::MediaPlayer::Playing));
+        mpl2.finish();
+        mpl2.finish();
+        QCOMPARE(index, qint16(0));
+        QCOMPARE(mpl2.played, (QStringList{music[0], music[1], music[0]}));
+        sm->PlayFileOnMpl2(mpl2, QStringLiteral("nothing.wav")); // no such file: nothing
+        QCOMPARE(mpl2.fileName(), music[0]);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnnounce)
+#include "tst_announce.moc"
