@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace station {
+namespace bus {
 
 Comm::Comm() : port_(platform::makeSerialPort()) {}
 
@@ -48,8 +48,9 @@ bool Comm::reopenDirect() {
 void Comm::SendString(const QByteArray& s) {
     if (s.isEmpty() || !port_->isOpen()) return;
     port_->write(s);
-    if (s.at(0) == '\x02' && clearSendLog) clearSendLog();
-    if (appendSendLog) appendSendLog(s);
+    if (!log_) return;
+    if (s.at(0) == '\x02') log_->clearSendLog();
+    log_->appendSendLog(s);
 }
 
-} // namespace station
+} // namespace bus

@@ -8,7 +8,7 @@
 
 #include "platform/Clock.h"
 
-namespace station {
+namespace bus {
 
 namespace {
 constexpr double AnswerWait = 0.25;
@@ -205,4 +205,4 @@ void Link::dispatch(FrameHandler handler) {
     --dispatchDepth_;
 }
 
-} // namespace station
+} // namespace bus

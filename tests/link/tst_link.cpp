@@ -1,19 +1,19 @@
 #include "support/TestEnv.h"
 
-#include "platform/SerialPort.h"
 #include "link/BoardText.h"
 #include "link/Comm.h"
 #include "link/Frames.h"
 #include "link/Link.h"
 #include "link/LinkEvents.h"
 #include "link/MessageHandlers.h"
+#include "platform/SerialPort.h"
 
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
-using namespace station;
+using namespace bus;
 
 namespace {
 
@@ -433,8 +433,13 @@ void TstLink::closedPortSendsNothing() {
 void TstLink::sendStringEchoesWhatItWrites() {
     Rig rig;
     QByteArray log = "old";
-    rig.comm->clearSendLog = [&] { log.clear(); };
-    rig.comm->appendSendLog = [&](const QByteArray& s) { log += s; };
+    struct Log : SendLog {
+        QByteArray& text;
+        explicit Log(QByteArray& t) : text(t) {}
+        void clearSendLog() override { text.clear(); }
+        void appendSendLog(const QByteArray& s) override { text += s; }
+    } sendLog(log);
+    rig.comm->setSendLog(&sendLog);
     rig.comm->SendString("ab");
     QCOMPARE(log, QByteArray("oldab"));
     rig.comm->SendString(QByteArray(1, STX)); // an STX empties the log first

@@ -1,5 +1,5 @@
 #include "link/Comm.h"
-#include "station/frmOptions.h"
+#include "station/ui/frmOptions.h"
 
 #include "support/TestEnv.h"
 
@@ -11,7 +11,7 @@
 
 #include <set>
 
-using station::Comm;
+using bus::Comm;
 using station::frmOptions;
 
 namespace {

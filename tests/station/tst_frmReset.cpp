@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-using station::frmReset;
+using queue::frmReset;
 
 class TestFrmReset : public QObject {
     Q_OBJECT

@@ -3,9 +3,9 @@
 // looked at without a display.
 
 #include "link/Comm.h"
-#include "station/frmMain.h"
-#include "station/frmOptions.h"
 #include "queue/ui/frmReset.h"
+#include "station/ui/frmMain.h"
+#include "station/ui/frmOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,14 +74,14 @@ int main(int argc, char** argv) {
                                          "\x03"));
     ok &= save(main, dir, QStringLiteral("frmMain-maintenance.png"));
 
-    station::frmReset* reset = station::frmReset::showReset([](int) {});
+    queue::frmReset* reset = queue::frmReset::showReset([](int) {});
     reset->tmrReset().stop();
     for (int tick = 0; tick < 3; ++tick)
         reset->tmrReset_Timer();
     ok &= save(*reset, dir, QStringLiteral("frmReset.png"));
     reset->cmdExit_Click();
 
-    station::Comm comm;
+    bus::Comm comm;
     station::frmOptions options(comm, [] {});
     ok &= save(options, dir, QStringLiteral("frmOptions.png"));
     return ok ? 0 : 1;

@@ -6,7 +6,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
-namespace station {
+namespace queue {
 
 namespace {
 
@@ -100,4 +100,4 @@ void frmReset::Form_Unload() {
     deleteLater();
 }
 
-} // namespace station
+} // namespace queue

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/LazyWindow.h"
 #include "platform/Timer.h"
+#include "platform/ui/LazyWindow.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@ namespace Ui {
 class frmReset;
 }
 
-namespace station {
+namespace queue {
 
 // The starting-number dialog of a day reset. Modeless, one at a time: it
 // counts 15 seconds down on its OK button and then confirms by itself. A
@@ -58,4 +58,4 @@ private:
     platform::Timer tmrReset_;
 };
 
-} // namespace station
+} // namespace queue

@@ -1,4 +1,4 @@
-#include "frmOptions.h"
+#include "station/ui/frmOptions.h"
 
 #include "link/Comm.h"
 #include "platform/MessageBox.h"
