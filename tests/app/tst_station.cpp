@@ -104,6 +104,8 @@ private slots:
     void portThatCannotOpenGivesTheMessage();
     void midnightResetsOncePerNight();
     void missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram();
+    void endOfSessionDuringAStartUpErrorWritesNothing();
+    void endOfSessionBeforeTheWindowWritesNothing();
     void keyLocksClearedOnActivationUnlessKept();
     void exitWhilePollingWritesEverythingAndEnds();
     void positionStoredAtClose_data();
@@ -268,6 +270,47 @@ void TstStation::missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram() {
     QCOMPARE(f.env.boxes().shown[0].title, QStringLiteral("Vare zozi re"));
     QCOMPARE(f.env.boxes().shown[0].icon, platform::MsgIcon::Information);
     QVERIFY(!win(*f.station).isVisible());
+}
+
+// SIGTERM while the table message is up: the day's queues were never
+// loaded, so the day file stays byte for byte and no settings are written;
+// the program ends with an error status.
+void TstStation::endOfSessionDuringAStartUpErrorWritesNothing() {
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    const QByteArray dayFile = dayFileWithTickets(today);
+    f.env.writeFile(queue::dayFileName(today), dayFile);
+    QByteArray lines;
+    for (int i = 0; i < 229; ++i)
+        lines += "a\r\n";
+    f.env.writeFile("VNICode.mdx", lines);
+    struct EndingBoxes : platform::MessageBoxService {
+        station::Station* station = nullptr;
+        int shown = 0;
+        void show(const QString&, const QString&, platform::MsgIcon) override {
+            ++shown;
+            station->endSession(); // the signal arrives while the box runs
+        }
+    } boxes;
+    boxes.station = f.station.get();
+    platform::setMessageBox(&boxes);
+    f.station->Main();
+    platform::setMessageBox(&f.env.boxes());
+    QCOMPARE(boxes.shown, 1);
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.ender.status, 1);
+    QCOMPARE(f.station->exitStatus(), 1);
+    QCOMPARE(f.env.readFile(queue::dayFileName(today)), dayFile);
+    QVERIFY(!QFile::exists(f.env.settingsPath()));
+}
+
+void TstStation::endOfSessionBeforeTheWindowWritesNothing() {
+    StationFixture f;
+    f.station->endSession();
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.ender.status, 0);
+    QVERIFY(QDir(f.env.programDir()).entryList(QDir::Files).isEmpty());
+    QVERIFY(!QFile::exists(f.env.settingsPath()));
 }
 
 void TstStation::keyLocksClearedOnActivationUnlessKept() {

@@ -27,6 +27,7 @@ private slots:
     void waitEndsWhenConditionTurnsTrue();
     void waitFollowsAMovedDeadline();
     void lazyWindowLoadsOnFirstUseAndSavesWhenItCloses();
+    void realTimersNeverFireEarly();
 };
 
 void TstPlatform::readNumber_data() {
@@ -110,4 +111,24 @@ void TstPlatform::lazyWindowLoadsOnFirstUseAndSavesWhenItCloses() {
 }
 
 QTEST_MAIN(TstPlatform)
+// On the system clock a timer's ticks come no earlier than its interval:
+// the 5-second start and the 15-second countdown depend on it.
+void TstPlatform::realTimersNeverFireEarly() {
+    platform::setClock(nullptr);
+    platform::Timer timer;
+    QList<double> gaps;
+    double last = platform::clock().seconds();
+    QObject::connect(&timer, &platform::Timer::timeout, [&] {
+        const double now = platform::clock().seconds();
+        gaps << now - last;
+        last = now;
+    });
+    timer.start(250);
+    platform::clock().waitUntil([] { return std::numeric_limits<double>::infinity(); },
+                                [&] { return gaps.size() >= 4; });
+    timer.stop();
+    for (double gap : gaps)
+        QVERIFY2(gap >= 0.249, qPrintable(QStringLiteral("tick after %1 s").arg(gap)));
+}
+
 #include "tst_platform.moc"
