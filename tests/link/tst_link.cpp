@@ -39,6 +39,7 @@ public:
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     void write(const QByteArray& bytes) override {
+        ++writes;
         for (char c : bytes) {
             written.append({c, platform::clock().seconds()});
             if (onByte) onByte(written.size(), c);
@@ -71,6 +72,7 @@ public:
     }
 
     QList<Written> written;
+    int writes = 0; // write calls
     // Called after each written byte with the count written so far.
     std::function<void(int count, char c)> onByte;
 
@@ -234,17 +236,16 @@ void TstLink::shortFrameWithGoodChecksumEndsTheWaitOnly() {
 void TstLink::busyLinePausesAndTheFrameGoesOutWhole() {
     Rig rig;
     rig.link->rx.PollAddr = 1;
-    // An STX comes in while the 5th byte is going out; the rest of that frame follows 0.1 s later.
-    rig.port->onByte = [&](int count, char) {
-        if (count != 5) return;
-        rig.port->feed(QByteArray(1, STX));
-        rig.arriveIn(0.1, kAckFrom1.mid(1));
-    };
+    // An STX has come in just before the frame is sent; the rest of that frame follows 0.1 s later.
+    rig.port->feed(QByteArray(1, STX));
+    QVERIFY(rig.link->rx.RxBusy);
+    rig.arriveIn(0.1, kAckFrom1.mid(1));
     const QByteArray frame = BuildFrame(1, "EE", "000000000");
     QVERIFY(rig.link->SendFrame(frame));
     QCOMPARE(rig.port->bytes(), frame);
+    QCOMPARE(rig.port->writes, 1); // one write per frame, after the pause
     for (int i = 0; i < frame.size(); ++i)
-        QCOMPARE(rig.port->written[i].at, i < 5 ? 0.0 : 0.2);
+        QCOMPARE(rig.port->written[i].at, 0.2);
     // The arriving frame was handled inside the pause; its answer counts for this frame.
     QCOMPARE(rig.handlers.calls, QStringList{"OnAckXC"});
     QCOMPARE(rig.handlers.times, QList<double>{0.1});

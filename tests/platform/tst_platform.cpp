@@ -116,19 +116,19 @@ QTEST_MAIN(TstPlatform)
 void TstPlatform::realTimersNeverFireEarly() {
     platform::setClock(nullptr);
     platform::Timer timer;
-    QList<double> gaps;
-    double last = platform::clock().seconds();
-    QObject::connect(&timer, &platform::Timer::timeout, [&] {
-        const double now = platform::clock().seconds();
-        gaps << now - last;
-        last = now;
-    });
+    QList<double> ticks; // seconds since the start
+    double start = 0;
+    QObject::connect(&timer, &platform::Timer::timeout,
+                     [&] { ticks << platform::clock().seconds() - start; });
+    start = platform::clock().seconds();
     timer.start(250);
     platform::clock().waitUntil([] { return std::numeric_limits<double>::infinity(); },
-                                [&] { return gaps.size() >= 4; });
+                                [&] { return ticks.size() >= 4; });
     timer.stop();
-    for (double gap : gaps)
-        QVERIFY2(gap >= 0.249, qPrintable(QStringLiteral("tick after %1 s").arg(gap)));
+    // A late tick may shorten the next gap; no tick comes before its due time.
+    for (int n = 0; n < ticks.size(); ++n)
+        QVERIFY2(ticks[n] >= 0.25 * (n + 1) - 0.0005,
+                 qPrintable(QStringLiteral("tick %1 after %2 s").arg(n + 1).arg(ticks[n])));
 }
 
 #include "tst_platform.moc"
