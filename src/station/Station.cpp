@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -16,6 +17,7 @@ namespace station {
 Q_LOGGING_CATEGORY(lcStation, "quintaro.station")
 
 namespace {
+constexpr qint32 MaxPortIndex = 255;
 
 // A time of day typed as "h:m" or "h:m:s" (one or two digits each); nothing
 // for any other text.
@@ -40,6 +42,8 @@ Station::Station(StationWindows& windows)
     link.setEvents(this);
     link.setHandlers(&idleHandlers_);
     comm.setSendLog(this);
+    // A port that goes away while open shows the disconnected caption.
+    connect(&comm.port(), &platform::SerialPort::lost, this, &Station::SetCommStatu);
     connect(&tmrACK, &platform::Timer::timeout, this, &Station::tmrACK_Timer);
     connect(&tmrTime, &platform::Timer::timeout, this, &Station::tmrTime_Timer);
     connect(&tmrStart, &platform::Timer::timeout, this, &Station::tmrStart_Timer);
@@ -77,7 +81,10 @@ void Station::Main() {
 void Station::LoadSettings() {
     auto s = platform::settingsStore();
     s->beginGroup(QStringLiteral("STARTUP"));
-    comm.ComPort = platform::readNumber(s->value(QStringLiteral("COMPORT"), QStringLiteral("1")).toString());
+    // A port index beyond any port list would overflow the COM number (ComPort + 1).
+    comm.ComPort =
+        std::min(platform::readNumber(s->value(QStringLiteral("COMPORT"), QStringLiteral("1")).toString()),
+                 MaxPortIndex);
     comm.PortSpeed =
         platform::readNumber(s->value(QStringLiteral("PORTSPEED"), QStringLiteral("1")).toString());
     PosX = platform::readNumber(s->value(QStringLiteral("POSX"), QStringLiteral("0")).toString());

@@ -446,13 +446,18 @@ void TstPolling::portThatVanishesWhilePollingNeitherCrashesNorHangs() {
         }
     };
     bool pollingWhileGone = false;
-    f.at(11.0, [&] { pollingWhileGone = f.station->polling(); });
+    QString captionWhileGone;
+    f.at(11.0, [&] {
+        pollingWhileGone = f.station->polling();
+        captionWhileGone = win(*f.station).windowTitle();
+    });
     f.at(12.0, [&] { f.port->reappear(); });
     f.runMain(15.0);
 
     QVERIFY(vanishedAt > 7.0);
     QVERIFY(pollingWhileGone);
-    QVERIFY(!f.port->isOpen()); // the loop does not reopen it
+    QCOMPARE(captionWhileGone, QStringLiteral("Quintaro - Disconnected COM2")); // never shown as connected
+    QVERIFY(!f.port->isOpen());                                                 // the loop does not reopen it
     QVERIFY(f.env.clock().seconds() < 16.0);
     for (const Seen& s : f.seen)
         QVERIFY(s.time <= vanishedAt);

@@ -1,9 +1,9 @@
 #include "support/TestEnv.h"
 
 #include "platform/Clock.h"
-#include "platform/ui/LazyWindow.h"
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
+#include "platform/ui/LazyWindow.h"
 
 #include <QtTest>
 

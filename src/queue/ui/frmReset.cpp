@@ -4,6 +4,7 @@
 #include "ui_frmReset.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace queue {
@@ -86,6 +87,14 @@ void frmReset::cmdOK_Click() {
     if (!value) return;
     if (onApply) onApply(*value);
     if (!isUnloaded()) close();
+}
+
+void frmReset::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    platform::StationWindow::keyPressEvent(e);
 }
 
 void frmReset::cmdExit_Click() {

@@ -52,6 +52,8 @@ public:
 
 protected:
     void Form_Unload() override;
+    // Esc does not close the dialog: OK, EXIT, the close box and the countdown are its ways out.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     std::unique_ptr<Ui::frmReset> ui;
