@@ -40,6 +40,12 @@ bool Comm::ClosePort() {
     return true;
 }
 
+void Comm::keepAppliedPair() {
+    appliedCom_ = ComPort + 1;
+    const int baud = baudForIndex(PortSpeed);
+    if (baud > 0) appliedBaud_ = baud;
+}
+
 bool Comm::reopenDirect() {
     if (port_->isOpen()) port_->close();
     return port_->open(appliedCom_, appliedBaud_);

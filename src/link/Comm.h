@@ -43,6 +43,9 @@ public:
 
     // Start closes and reopens the port directly, with the settings OpenPort last applied.
     bool reopenDirect();
+    // Makes ComPort and PortSpeed the settings Start reopens with, without
+    // opening anything (after a failed apply has put the previous pair back).
+    void keepAppliedPair();
 
     bool isOpen() const { return port_ && port_->isOpen(); }
     platform::SerialPort& port() { return *port_; }

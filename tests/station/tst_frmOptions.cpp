@@ -272,6 +272,11 @@ private slots:
         QCOMPARE(statusCalls, 1);
         QCOMPARE(d->cmdCoDisConnect()->text(), QStringLiteral("Disconnect"));
         QCOMPARE(fake->opens, 1); // not reopened with the old values
+        // Start then reopens the port the dialog and the caption name, COM 2 at 600 baud.
+        d.reset();
+        QVERIFY(comm->reopenDirect());
+        QCOMPARE(fake->openCom, 2);
+        QCOMPARE(fake->openBaud, 600);
     }
 
     void applySuccessBecomesTheNewPairToReturnTo() {
