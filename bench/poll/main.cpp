@@ -49,8 +49,14 @@ int main(int argc, char** argv) {
     if (!sim::StationProcess::waitFor([&] { return !bus.polls().isEmpty(); }, 20000))
         return fail(station, "the station never polled");
 
-    // (b) every keypad answers every poll.
+    // (b) every keypad answers every poll; the CPU meanwhile.
+    const double busyCpu0 = station.cpuSeconds();
+    const double busyT0 = sim::SimBus::steadySeconds();
+    const int busyPolls0 = int(bus.polls().size());
     sim::StationProcess::waitFor([] { return false; }, int(answeredSec * 1000));
+    const double busyCpu = station.cpuSeconds() - busyCpu0;
+    const double busyWall = sim::SimBus::steadySeconds() - busyT0;
+    const int busyPolls = int(bus.polls().size()) - busyPolls0;
     const QList<sim::SimFrame> frames = bus.frames();
     std::vector<double> latencies, ticketKeypads, counterKeypads;
     for (const sim::SimAnswer& a : bus.answers()) {
@@ -80,6 +86,8 @@ int main(int argc, char** argv) {
     station.waitForExit(15000);
     if (cpu0 < 0 || latencies.empty()) return fail(station, "nothing measured");
 
+    std::printf("cpu while every keypad answers: %.2f %% of one core (%d polls in %.1f s)\n",
+                100.0 * busyCpu / busyWall, busyPolls, busyWall);
     std::printf("cpu while polling a silent bus: %.2f %% of one core (%d polls in %.1f s)\n",
                 100.0 * cpu / wall, polls, wall);
     std::printf("answer-to-next-frame latency: median %.2f ms, p99 %.2f ms (%zu answers)\n",

@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-namespace station {
+namespace bus {
 
 namespace {
 
@@ -240,4 +240,4 @@ std::optional<QByteArray> BoardText::LineToBoard(const QByteArray& line) const {
     return *head + *tail;
 }
 
-} // namespace station
+} // namespace bus

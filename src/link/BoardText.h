@@ -9,7 +9,7 @@
 
 class QTextDocument;
 
-namespace station {
+namespace bus {
 
 // The text side of the display boards: the last three call texts, the board
 // character table read from "VNICode.mdx", and the conversions of a text into
@@ -74,4 +74,4 @@ private:
     static QByteArray streamOf(const QList<Entry>& entries);
 };
 
-} // namespace station
+} // namespace bus

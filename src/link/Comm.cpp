@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace station {
+namespace bus {
 
 Comm::Comm() : port_(platform::makeSerialPort()) {}
 
@@ -40,6 +40,12 @@ bool Comm::ClosePort() {
     return true;
 }
 
+void Comm::keepAppliedPair() {
+    appliedCom_ = ComPort + 1;
+    const int baud = baudForIndex(PortSpeed);
+    if (baud > 0) appliedBaud_ = baud;
+}
+
 bool Comm::reopenDirect() {
     if (port_->isOpen()) port_->close();
     return port_->open(appliedCom_, appliedBaud_);
@@ -48,8 +54,9 @@ bool Comm::reopenDirect() {
 void Comm::SendString(const QByteArray& s) {
     if (s.isEmpty() || !port_->isOpen()) return;
     port_->write(s);
-    if (s.at(0) == '\x02' && clearSendLog) clearSendLog();
-    if (appendSendLog) appendSendLog(s);
+    if (!log_) return;
+    if (s.at(0) == '\x02') log_->clearSendLog();
+    log_->appendSendLog(s);
 }
 
-} // namespace station
+} // namespace bus

@@ -4,10 +4,17 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <memory>
 
-namespace station {
+namespace bus {
+
+// Echo of sent characters (the main window's send log).
+class SendLog {
+public:
+    virtual ~SendLog() = default;
+    virtual void clearSendLog() = 0;
+    virtual void appendSendLog(const QByteArray& text) = 0;
+};
 
 // The station's serial link to the controller bus: the port, its number and
 // speed indexes, and the three operations OpenPort, ClosePort and SendString.
@@ -36,18 +43,22 @@ public:
 
     // Start closes and reopens the port directly, with the settings OpenPort last applied.
     bool reopenDirect();
+    // Makes ComPort and PortSpeed the settings Start reopens with, without
+    // opening anything (after a failed apply has put the previous pair back).
+    void keepAppliedPair();
 
     bool isOpen() const { return port_ && port_->isOpen(); }
     platform::SerialPort& port() { return *port_; }
 
-    // Echo of sent characters (the main window's send log): cleared at each STX, then appended.
-    std::function<void()> clearSendLog;
-    std::function<void(const QByteArray&)> appendSendLog;
+    // Echo of sent characters: cleared at each STX, then appended. May be null.
+    void setSendLog(SendLog* log) { log_ = log; }
+    SendLog* sendLog() const { return log_; }
 
 private:
     std::unique_ptr<platform::SerialPort> port_;
+    SendLog* log_ = nullptr;
     int appliedCom_ = 2;
     int appliedBaud_ = 600;
 };
 
-} // namespace station
+} // namespace bus

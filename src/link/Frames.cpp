@@ -1,6 +1,6 @@
 #include "Frames.h"
 
-namespace station {
+namespace bus {
 
 QByteArray padLeft(const QByteArray& s, int n, char pad) {
     const QByteArray padded = QByteArray(n, pad) + s;
@@ -80,4 +80,4 @@ QByteArray KeyStatus(int k, int done, int waiting) {
            padLeft(QByteArray::number(waiting), 2, 'F');
 }
 
-} // namespace station
+} // namespace bus

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace station {
+namespace bus {
 
 // Frame delimiters on the controller bus.
 constexpr char STX = '\x02';
@@ -49,4 +49,4 @@ QByteArray AskCpuData(const QByteArray& data);
 // waiting in decimal ("F"-padded to 2, last 2 digits). The poll adds the seventh "0".
 QByteArray KeyStatus(int k, int done, int waiting);
 
-} // namespace station
+} // namespace bus

@@ -8,7 +8,7 @@
 
 #include "platform/Clock.h"
 
-namespace station {
+namespace bus {
 
 namespace {
 constexpr double AnswerWait = 0.25;
@@ -48,14 +48,16 @@ void Link::Delay(double sec) {
 
 bool Link::sendAndWait(const QByteArray& frame) {
     ReplyFlag = false;
-    for (char c : frame) {
-        if (rx.RxBusy) {
-            // A frame is arriving: give it time to come in (and be handled) first.
-            Delay(BusyPause);
-            rx.RxBusy = false;
-        }
-        comm_.SendString(QByteArray(1, c));
+    if (frame.isEmpty()) return false;
+    // The busy test runs before each character; but only events can set
+    // RxBusy, and none run while the characters are written, so after the
+    // first character's test the frame goes out whole, in one write.
+    if (rx.RxBusy) {
+        // A frame is arriving: give it time to come in (and be handled) first.
+        Delay(BusyPause);
+        rx.RxBusy = false;
     }
+    comm_.SendString(frame);
     AckDeadline = platform::clock().seconds() + AnswerWait;
     // A reply sent by a handler inside this wait moves AckDeadline; the wait follows it.
     waitUntilDeadline([this] { return AckDeadline; }, [this] { return ReplyFlag; });
@@ -205,4 +207,4 @@ void Link::dispatch(FrameHandler handler) {
     --dispatchDepth_;
 }
 
-} // namespace station
+} // namespace bus

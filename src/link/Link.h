@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-namespace station {
+namespace bus {
 
 class BoardText;
 class Comm;
@@ -92,4 +92,4 @@ private:
     int dispatchDepth_ = 0; // ProcessFrame runs nested this deep
 };
 
-} // namespace station
+} // namespace bus

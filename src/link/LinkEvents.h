@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace station {
+namespace bus {
 
 // What the link shows on the main window. The main window implements it; the
 // polling loop uses the same calls to switch lamps off before each poll.
@@ -19,4 +19,4 @@ public:
     virtual void setBoardTimerEnabled(bool on) { (void)on; }
 };
 
-} // namespace station
+} // namespace bus

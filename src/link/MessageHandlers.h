@@ -1,6 +1,6 @@
 #pragma once
 
-namespace station {
+namespace bus {
 
 // The queue engine's handlers of accepted frames, one per dispatch target.
 // A handler reads the frame from the link's RxBuf and replies to FrameAddr
@@ -19,4 +19,4 @@ public:
     virtual void OnIgnoredCode() {}
 };
 
-} // namespace station
+} // namespace bus

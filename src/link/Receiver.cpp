@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-namespace station {
+namespace bus {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool Receiver::handleChar(char c) {
     return false;
 }
 
-} // namespace station
+} // namespace bus

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace station {
+namespace bus {
 
 // What an accepted frame's code is dispatched to.
 enum class FrameHandler {
@@ -64,4 +64,4 @@ private:
     QByteArray log_;
 };
 
-} // namespace station
+} // namespace bus

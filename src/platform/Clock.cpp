@@ -72,6 +72,9 @@ void SystemClock::waitUntil(const std::function<double()>& deadline, const std::
 void SystemClock::timerChanged(Timer* t) {
     if (!t->qt_) {
         t->qt_ = new QTimer(t);
+        // A coarse timer may fire up to 5 % early, which would move the
+        // 5-second start and the 15-second countdown.
+        t->qt_->setTimerType(Qt::PreciseTimer);
         QObject::connect(t->qt_, &QTimer::timeout, t, &Timer::fire);
     }
     if (t->isActive())

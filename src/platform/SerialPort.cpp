@@ -2,9 +2,12 @@
 
 #include "SettingsStore.h"
 
+#include <QLoggingCategory>
 #include <QSerialPort>
 
 namespace platform {
+
+Q_LOGGING_CATEGORY(lcPort, "quintaro.port")
 
 namespace {
 SerialPortFactory& factory() {
@@ -30,6 +33,8 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent), port_(new QSer
         // A device that vanishes (or a pseudo-terminal whose master closed)
         // reports a resource error: close our side and say so.
         if (e == QSerialPort::ResourceError && port_->isOpen()) {
+            qCWarning(lcPort, "port %s lost: %s", qPrintable(port_->portName()),
+                      qPrintable(port_->errorString()));
             port_->close();
             emit lost();
         }
@@ -46,7 +51,11 @@ bool QtSerialPort::open(int comNumber, int baud) {
     port_->setParity(QSerialPort::NoParity);
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_->open(QIODevice::ReadWrite)) return false;
+    if (!port_->open(QIODevice::ReadWrite)) {
+        qCWarning(lcPort, "cannot open COM%d (%s) at %d baud: %s", comNumber, qPrintable(port_->portName()),
+                  baud, qPrintable(port_->errorString()));
+        return false;
+    }
     // Pseudo-terminals refuse the modem lines; the link works without them.
     port_->setDataTerminalReady(true);
     port_->setRequestToSend(true);

@@ -118,7 +118,7 @@ void CounterHandlers::OnKeypadReady() {
     if (g == 0) attempt("second groups", [&] { g = WaitingInSecondGroups(q_, groups_, a); });
     int w = 0;
     attempt("own queue", [&] { w = FirstWaitingAtCounter(q_, a); });
-    if (a == station::KeypadAddr1) return;
+    if (a == bus::KeypadAddr1) return;
     if (isCounter(a) && (w != 0 || g != 0)) {
         attempt("reply E0", [&] { bus_.SendCmd(a, "E0", "0000"); });
         setCur(a, idleWaitingText());
@@ -150,8 +150,8 @@ void CounterHandlers::OnNextKey() {
     if (moved == 0) attempt("pull by second groups", [&] { moved = PullBySecondGroup(q_, groups_, a); });
 
     if (!isCounter(a)) {
-        if (a == station::KeypadAddr1 || a == station::KeypadAddr2 || a == station::PrinterAddr2 ||
-            a == station::MainBoardAddr)
+        if (a == bus::KeypadAddr1 || a == bus::KeypadAddr2 || a == bus::PrinterAddr2 ||
+            a == bus::MainBoardAddr)
             bus_.setReplyFlag();
         return;
     }
@@ -208,7 +208,7 @@ void CounterHandlers::OnTransferKey() {
     int t = 0;
     attempt("target", [&] {
         unsigned v = 0;
-        if (!station::readHex(dataChars(frame, 3, 2), v))
+        if (!bus::readHex(dataChars(frame, 3, 2), v))
             throw std::invalid_argument("target is not hexadecimal");
         t = int(v);
     });
@@ -305,7 +305,7 @@ void CounterHandlers::OnRecallKey() {
 void CounterHandlers::OnAckXC() {
     unsigned check = 0;
     const QByteArray field = dataChars(bus_.frame(), 5, 4);
-    if (field.size() != 4 || !station::readHex(field, check)) return;
+    if (field.size() != 4 || !bus::readHex(field, check)) return;
     bus_.setReplyFlag();
 }
 

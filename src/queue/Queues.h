@@ -1,5 +1,6 @@
 #pragma once
 
+#include "queue/Installation.h"
 #include "queue/NumQueue.h"
 #include "queue/OneBased.h"
 
@@ -7,8 +8,8 @@
 
 namespace queue {
 
-constexpr int KeyCount = 2;     // service keys that have a queue
-constexpr int CounterCount = 4; // counter keypads, bus addresses 1..4
+constexpr int KeyCount = Keys;         // service keys that have a queue
+constexpr int CounterCount = Counters; // counter keypads, bus addresses 1..4
 
 // The numbers of the day: one queue per service key (filled by ticket issue;
 // a key's Next is also its next ticket number), one per counter (filled by

@@ -1,29 +1,26 @@
 #include "Poller.h"
 
+#include "MainView.h"
 #include "link/Comm.h"
 #include "link/Frames.h"
 #include "link/Link.h"
 #include "link/LinkEvents.h"
-#include "frmMain.h"
+#include "queue/Installation.h"
 #include "queue/Queues.h"
 
 #include "platform/Clock.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-
 namespace station {
 
-namespace {
-constexpr int Counters = 4;
-constexpr int Keys = 2;
-} // namespace
+using namespace bus;
+using queue::Counters;
+using queue::Keys;
 
-Poller::Poller(Link& link, queue::Queues& queues) : link_(link), queues_(queues) {}
+Poller::Poller(Link& link, queue::Queues& queues, const bool& running)
+    : link_(link), queues_(queues), running_(running) {}
 
 QByteArray Poller::KeyStatus(int k) const {
-    return station::KeyStatus(k, KeyDone[k], KeyWaiting[k]);
+    return bus::KeyStatus(k, KeyDone[k], KeyWaiting[k]);
 }
 
 void Poller::pace() {
@@ -38,10 +35,10 @@ void Poller::RunMain() {
     auto& rx = link_.rx;
     rx.PollAddr = 1;
     int k = 1;
-    while (running && running() && !platform::clock().ending()) {
+    while (running_ && !platform::clock().ending()) {
         pace();
         if (platform::clock().ending()) break;
-        if (link_.comm().clearSendLog) link_.comm().clearSendLog();
+        if (SendLog* log = link_.comm().sendLog()) log->clearSendLog();
         rx.clearLog();
         if (rx.PollAddr > Counters) rx.PollAddr = 1;
         const int c = rx.PollAddr;
@@ -80,7 +77,7 @@ void Poller::tmrACK_Timer() {
         }
         KeyWaiting[k] = qint16(waiting);
         KeyDone[k] = qint16(done);
-        if (window_) window_->lblRemain(k)->setText(QStringLiteral("PHÍM %1 : %2").arg(k).arg(waiting));
+        if (view_) view_->showKeyWaiting(k, waiting);
     }
     for (int c = 1; c <= Counters; ++c) {
         const auto& q = queues_.CounterQueue[c];
@@ -88,9 +85,9 @@ void Poller::tmrACK_Timer() {
         for (int s = 1; s <= queue::SlotCount; ++s)
             if (q.Status[s] == queue::StatusDone) ++finished;
         total += finished;
-        if (window_) window_->lblDone(c)->setText(QString::number(finished));
+        if (view_) view_->showCounterDone(c, finished);
     }
-    if (window_) window_->lblSum()->setText(QString::number(total));
+    if (view_) view_->showTotal(total);
 }
 
 } // namespace station

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "queue/Installation.h"
+
 #include <QByteArray>
 
 #include <array>
-#include <functional>
 
 namespace queue {
 class Queues;
 }
 
+namespace bus {
+class Link;
+}
+
 namespace station {
 
-class Link;
-class frmMain;
+class MainView;
 
 // The bus master's polling loop and the live counts it sends to the ticket
 // keypads: each cycle polls ticket keypad FF and AA with the counts of one
@@ -20,16 +24,15 @@ class frmMain;
 // missed two polls until the 50-second reset clears its count.
 class Poller {
 public:
-    Poller(Link& link, queue::Queues& queues);
+    // `running`: whether the loop keeps cycling (the station's Running flag).
+    Poller(bus::Link& link, queue::Queues& queues, const bool& running);
 
-    // The main window whose lamps and labels the loop and the count tick update (may be null).
-    void setWindow(frmMain* window) { window_ = window; }
-    // Whether the loop keeps cycling (the station's Running flag).
-    std::function<bool()> running;
+    // The main window whose labels the count tick updates (may be null).
+    void setView(MainView* view) { view_ = view; }
 
     // Numbers of key k waiting / taken by a counter at the last count tick, k = 1..2.
-    std::array<qint16, 3> KeyWaiting{};
-    std::array<qint16, 3> KeyDone{};
+    std::array<qint16, queue::Keys + 1> KeyWaiting{};
+    std::array<qint16, queue::Keys + 1> KeyDone{};
 
     // The six characters of a status poll for key k (the poll adds the seventh, "0").
     QByteArray KeyStatus(int k) const;
@@ -42,9 +45,10 @@ public:
 private:
     void pace();
 
-    Link& link_;
+    bus::Link& link_;
     queue::Queues& queues_;
-    frmMain* window_ = nullptr;
+    const bool& running_;
+    MainView* view_ = nullptr;
 };
 
 } // namespace station

@@ -1,46 +1,23 @@
 #include "Station.h"
 
-#include "frmMain.h"
-#include "frmOptions.h"
-#include "queue/ui/frmReset.h"
 #include "queue/DayFile.h"
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QWindow>
+#include <QLoggingCategory>
 
-#include <cstdio>
+#include <algorithm>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace station {
 
+Q_LOGGING_CATEGORY(lcStation, "quintaro.station")
+
 namespace {
-constexpr int ShownCounters = 4;
-constexpr int ShownKeys = 2;
-
-int checkValue(const QCheckBox* box) {
-    switch (box->checkState()) {
-    case Qt::Unchecked:
-        return 0;
-    case Qt::Checked:
-        return 1;
-    default:
-        return 2;
-    }
-}
-
-void setCheckValue(QCheckBox* box, int v) {
-    box->setCheckState(v == 0 ? Qt::Unchecked : v == 2 ? Qt::PartiallyChecked : Qt::Checked);
-}
+constexpr qint32 MaxPortIndex = 255;
 
 // A time of day typed as "h:m" or "h:m:s" (one or two digits each); nothing
 // for any other text.
@@ -60,34 +37,25 @@ std::optional<QTime> timeOfDay(const QString& text) {
 }
 } // namespace
 
-Station::Station() : link(comm, board), poller(link, queues) {
+Station::Station(StationWindows& windows)
+    : link(comm, board), poller(link, queues, Running), windows_(windows) {
     link.setEvents(this);
     link.setHandlers(&idleHandlers_);
-    poller.running = [this] { return Running; };
-    comm.clearSendLog = [this] {
-        sendLog_.clear();
-        if (main_) main_->Text1()->clear();
-    };
-    comm.appendSendLog = [this](const QByteArray& s) {
-        sendLog_ += s;
-        if (main_ && main_->Text1()->isVisible()) main_->Text1()->setText(QString::fromLatin1(sendLog_));
-    };
-    endProgram = [] {
-        // Everything is written: leave at once, as the station always has.
-        std::fflush(nullptr);
-        ::_exit(0);
-    };
+    comm.setSendLog(this);
+    // A port that goes away while open shows the disconnected caption.
+    connect(&comm.port(), &platform::SerialPort::lost, this, &Station::SetCommStatu);
     connect(&tmrACK, &platform::Timer::timeout, this, &Station::tmrACK_Timer);
     connect(&tmrTime, &platform::Timer::timeout, this, &Station::tmrTime_Timer);
     connect(&tmrStart, &platform::Timer::timeout, this, &Station::tmrStart_Timer);
     connect(&tmrReSet, &platform::Timer::timeout, this, &Station::tmrReset_Timer);
-    setupWindowClosers.push_back([] { frmOptions::unloadOpen(); });
     // The board timer's tick does nothing; the board update only switches it.
     trmSendWZ.setInterval(4000);
 }
 
 Station::~Station() {
-    if (frmReset* r = frmReset::instance()) delete r;
+    poller.setView(nullptr);
+    main_.reset();
+    windows_.closeAll();
 }
 
 // ------------------------------------------------------------------ start-up
@@ -99,14 +67,11 @@ void Station::Main() {
     if (ended_) return;
     comm.OpenPort(); // a port that cannot be opened stays closed; start-up goes on
     link.InitLink();
-    main_->show();
+    main_->showWindow();
     // A day reset during the load has shown the starting-number dialog first;
     // it stays in front of the main window.
-    if (frmReset::isLoaded())
-        bringResetForward();
-    else
-        main_->activateWindow();
-    Form_Activate();
+    if (windows_.startingNumberOpen()) bringResetForward();
+    Form_Activate(); // the first show; later activations come from the window
     platform::clock().waitUntil([] { return std::numeric_limits<double>::infinity(); },
                                 [this] { return Started || ended_; });
     if (ended_ || platform::clock().ending()) return;
@@ -116,7 +81,10 @@ void Station::Main() {
 void Station::LoadSettings() {
     auto s = platform::settingsStore();
     s->beginGroup(QStringLiteral("STARTUP"));
-    comm.ComPort = platform::readNumber(s->value(QStringLiteral("COMPORT"), QStringLiteral("1")).toString());
+    // A port index beyond any port list would overflow the COM number (ComPort + 1).
+    comm.ComPort =
+        std::min(platform::readNumber(s->value(QStringLiteral("COMPORT"), QStringLiteral("1")).toString()),
+                 MaxPortIndex);
     comm.PortSpeed =
         platform::readNumber(s->value(QStringLiteral("PORTSPEED"), QStringLiteral("1")).toString());
     PosX = platform::readNumber(s->value(QStringLiteral("POSX"), QStringLiteral("0")).toString());
@@ -141,77 +109,44 @@ void Station::SaveSettings() {
     comm.ClosePort();
 }
 
-frmMain& Station::mainWindow() {
+MainView& Station::mainWindow() {
     if (!main_) {
-        main_ = std::make_unique<frmMain>();
-        connectWindow();
+        main_ = windows_.createMainWindow(*this, keyLocks);
+        poller.setView(main_.get());
         // The count and clock timers tick from the moment the window exists.
         tmrACK.start(2000);
         tmrTime.start(5000);
+        loading_ = true;
         Form_Load();
+        loading_ = false;
     }
     return *main_;
 }
 
-void Station::connectWindow() {
-    frmMain* w = main_.get();
-    poller.setWindow(w);
-    connect(w->Command4(), &QPushButton::clicked, this, &Station::Command4_Click);
-    connect(w->cmdStop(), &QPushButton::clicked, this, &Station::cmdStop_Click);
-    connect(w->cmdExit(), &QPushButton::clicked, this, &Station::cmdExit_Click);
-    connect(w->cmdReset(), &QPushButton::clicked, this, &Station::cmdReset_Click);
-    connect(w, &frmMain::activated, this, &Station::Form_Activate);
-    connect(w, &frmMain::closing, this, &Station::onMainClosing);
-    connect(w->nSelectPort(), &QAction::triggered, this, &Station::nSelectPort_Click);
-}
-
 void Station::nSelectPort_Click() {
-    frmOptions dlg(
-        comm, [this] { SetCommStatu(); }, main_.get());
-    dlg.exec();
+    if (main_) windows_.runPortDialog(comm, *main_, [this] { SetCommStatu(); });
 }
 
 void Station::Form_Load() {
-    frmMain& w = *main_;
+    MainView& w = *main_;
     w.setTitlePicture(platform::programFile(QStringLiteral("title.jpg")));
     MidnightArmed = true;
     InitDefault();
     queues.TicketCount = 1;
     if (!board.LoadVniCode()) {
+        qCCritical(lcStation, "cannot read the board character table %s",
+                   qPrintable(platform::programFile(QStringLiteral("VNICode.mdx"))));
         platform::showMessage(QStringLiteral("Can't load VNI code table!"), QStringLiteral("Vare zozi re"),
                               platform::MsgIcon::Information);
-        finish();
+        finish(1);
         return;
     }
     LoadNum();
+    dayLoaded_ = true;
     LoadSoundTables();
     InitSoundQueue();
     Snd_init();
-    for (int n = 1; n <= ShownCounters; ++n) {
-        w.lblTable(n)->setText(QStringLiteral("BÀN %1").arg(n));
-        w.lblTable(n)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        w.Check1(n)->setCheckState(Qt::Unchecked);
-        w.lblDone(n)->clear();
-    }
-    w.lblMain(0)->setText(QStringLiteral("BÀN PHÍM 1"));
-    w.lblMain(1)->setText(QStringLiteral("BÀN PHÍM 2"));
-    for (int i = 0; i < 2; ++i) {
-        w.lblMain(i)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        w.chkMain(i)->setCheckState(Qt::Unchecked);
-    }
-    for (int n = ShownCounters + 1; n <= frmMain::CounterPlaces; ++n) {
-        w.lblTable(n)->hide();
-        w.lblDone(n)->hide();
-        w.Check1(n)->hide();
-    }
-    for (int k = 1; k <= ShownKeys; ++k)
-        w.lblRemain(k)->clear();
-    for (int k = ShownKeys + 1; k <= frmMain::KeyPlaces; ++k) {
-        w.lblRemain(k)->hide();
-        w.chkLock(k)->hide();
-    }
-    w.lblSum()->setText(QStringLiteral("0"));
-    w.lblTotal()->setText(QStringLiteral("TỔNG CỘNG : "));
+    w.showLoadState();
     tmrStart.setSingleShot(true);
     tmrStart.start(5000);
     tmrReSet.start(50000);
@@ -221,9 +156,8 @@ void Station::Form_Load() {
 }
 
 void Station::Form_Activate() {
-    if (!main_ || checkValue(main_->optLock()) == 1) return;
-    for (int k = 1; k <= frmMain::KeyPlaces; ++k)
-        main_->chkLock(k)->setCheckState(Qt::Unchecked);
+    if (!main_ || keyLocks.optLock() == 1) return;
+    keyLocks.clearKeys();
     cnt = 5;
 }
 
@@ -244,7 +178,7 @@ void Station::Command4_Click() {
     if (polling_) {
         // The loop under way goes on (a Stop it has not noticed yet is undone);
         // never a second loop inside it.
-        if (main_) main_->cmdSelectCom()->setEnabled(false);
+        if (main_) main_->setTestPrinterEnabled(false);
         return;
     }
     if (!comm.reopenDirect()) {
@@ -252,7 +186,7 @@ void Station::Command4_Click() {
                               platform::appTitle(), platform::MsgIcon::Information);
         return;
     }
-    if (main_) main_->cmdSelectCom()->setEnabled(false);
+    if (main_) main_->setTestPrinterEnabled(false);
     polling_ = true;
     poller.RunMain();
     polling_ = false;
@@ -262,19 +196,19 @@ void Station::cmdStop_Click() {
     tmrStart.setInterval(0);
     tmrStart.stop();
     Running = false;
-    if (main_) main_->cmdSelectCom()->setEnabled(true);
+    if (main_) main_->setTestPrinterEnabled(true);
 }
 
 void Station::cmdExit_Click() {
     cmdStop_Click();
-    if (main_) main_->close();
+    if (main_) main_->closeWindow();
 }
 
 void Station::SetCommStatu() {
     if (!main_) return;
     const int n = comm.ComPort + 1;
-    main_->setWindowTitle(comm.isOpen() ? QStringLiteral("Quintaro- Connected to COM%1").arg(n)
-                                        : QStringLiteral("Quintaro - Disconnected COM%1").arg(n));
+    main_->setCaption(comm.isOpen() ? QStringLiteral("Quintaro- Connected to COM%1").arg(n)
+                                    : QStringLiteral("Quintaro - Disconnected COM%1").arg(n));
 }
 
 // ------------------------------------------------------------ day file, reset
@@ -284,56 +218,37 @@ void Station::InitDefault() {
 }
 
 void Station::SaveNum() {
-    queue::LockLine locks;
-    if (main_) {
-        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i)
-            locks.chkLock[i] = checkValue(main_->chkLock(i));
-        locks.optLock = checkValue(main_->optLock());
-    }
     const QDate today = platform::clock().wallNow().date();
+    const QString path = queue::dayFilePath(today);
     // A failed write leaves the previous file and memory as they were; the next save tries again.
-    queue::saveDayFile(queue::dayFilePath(today), queues, today, locks);
+    if (!queue::saveDayFile(path, queues, today, keyLocks.line()))
+        qCWarning(lcStation, "cannot write the day file %s", qPrintable(path));
 }
 
 void Station::LoadNum() {
     const QDate today = platform::clock().wallNow().date();
-    queue::LockLine locks;
-    if (main_) {
-        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i)
-            locks.chkLock[i] = checkValue(main_->chkLock(i));
-        locks.optLock = checkValue(main_->optLock());
-    }
+    queue::LockLine locks = keyLocks.line();
     const auto result = queue::loadDayFile(queue::dayFilePath(today), today, queues, locks);
     if (result == queue::LoadResult::NoFile) {
         cmdReset_Click();
         return;
     }
     if (result == queue::LoadResult::OtherDay) cmdReset_Click();
-    if (main_) {
-        for (int i = 1; i <= queue::LockLine::KeyLockCount; ++i)
-            setCheckValue(main_->chkLock(i), locks.chkLock[i]);
-        setCheckValue(main_->optLock(), locks.optLock);
-    }
+    keyLocks.setLine(locks);
 }
 
 void Station::cmdReset_Click() {
     queues.resetDay();
     DayPrinted = false;
     TimeSoundFlag.fill(false);
-    frmReset::showReset([this](int n) { queues.applyStartingNumber(n); });
-    if (main_ && main_->isVisible()) bringResetForward();
+    windows_.showStartingNumber([this](int n) { queues.applyStartingNumber(n); });
+    if (main_ && main_->isShown()) bringResetForward();
     board.clearLines();
     emit dayReset();
 }
 
 void Station::bringResetForward() {
-    frmReset* dialog = frmReset::instance();
-    if (!dialog || !main_) return;
-    // A window manager keeps a transient window above the window it belongs to.
-    if (dialog->windowHandle() && main_->windowHandle())
-        dialog->windowHandle()->setTransientParent(main_->windowHandle());
-    dialog->raise();
-    dialog->activateWindow();
+    if (main_) windows_.bringStartingNumberForward(*main_);
 }
 
 // --------------------------------------------------------------------- timers
@@ -372,13 +287,13 @@ void Station::midnightReset() {
 // The daily statistics printout, once, at the print time; "00:00" means none.
 // A print time that is not a time of day fails the step.
 bool Station::dailyPrintout() {
-    if (!readPrintTime) return true;
-    const std::optional<QTime> at = timeOfDay(readPrintTime());
+    if (!jobs_) return true;
+    const std::optional<QTime> at = timeOfDay(jobs_->printTime());
     if (!at) return false;
     const QTime now = platform::clock().wallNow().time();
     const bool none = at->hour() == 0 && at->minute() == 0;
     if (!none && at->hour() == now.hour() && at->minute() == now.minute() && !DayPrinted) {
-        if (printDailyStatistics) printDailyStatistics();
+        jobs_->printDailyStatistics();
         DayPrinted = true;
     }
     return true;
@@ -386,32 +301,45 @@ bool Station::dailyPrintout() {
 
 // Each slot's played flag is fed back into its next check.
 void Station::checkTimedSounds() {
-    if (!checkTimeSound) return;
+    if (!jobs_) return;
     // Spare window begin, On Time, Off Time, then spare window end.
     for (const int slot : {0, 2, 3, 1})
-        TimeSoundFlag[size_t(slot)] = checkTimeSound(slot, TimeSoundFlag[size_t(slot)]);
+        TimeSoundFlag[size_t(slot)] = jobs_->checkTimeSound(slot, TimeSoundFlag[size_t(slot)]);
 }
 
 void Station::tmrReset_Timer() {
-    for (int c = 1; c <= 4; ++c)
+    for (int c = 1; c <= queue::Counters; ++c)
         if (link.NoAnswer[c] >= 2) link.NoAnswer[c] = 0;
     SaveNum();
 }
 
 // ------------------------------------------------------------------ shut-down
 
-void Station::onMainClosing() {
-    if (shuttingDown_) return;
+void Station::mainClosing() {
+    if (shuttingDown_ || ended_) return;
     shuttingDown_ = true;
+    if (!dayLoaded_) {
+        // The day's queues were never loaded (start-up has not got that far,
+        // or it is ending on an error): there is nothing to save, and saving
+        // would replace today's file with empty queues.
+        finish(loading_ ? 1 : exitStatus_);
+        return;
+    }
     Form_QueryUnload();
     Form_Unload();
+}
+
+void Station::endSession() {
+    if (main_)
+        main_->closeWindow();
+    else
+        finish(exitStatus_);
 }
 
 void Station::Form_QueryUnload() {
     tmrReSet.setInterval(0);
     tmrReSet.stop();
-    for (auto& close : setupWindowClosers)
-        close();
+    windows_.closeSetupWindows();
 }
 
 void Station::Form_Unload() {
@@ -424,12 +352,14 @@ void Station::Form_Unload() {
     finish();
 }
 
-void Station::finish() {
+void Station::finish(int status) {
+    if (ended_) return;
     ended_ = true;
+    exitStatus_ = status;
     Running = false;
     stopTimers(); // no further event runs
     platform::clock().requestEnd();
-    if (endProgram) endProgram();
+    if (end_) end_->endProgram(status);
 }
 
 void Station::stopTimers() {
@@ -440,16 +370,25 @@ void Station::stopTimers() {
 // ------------------------------------------------------------- lamps and logs
 
 void Station::setCounterLamp(int n, bool on) {
-    if (main_ && main_->Check1(n)) main_->Check1(n)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    if (main_) main_->setCounterLamp(n, on);
 }
 
 void Station::setKeypadLamp(int index, bool on) {
-    if (main_ && main_->chkMain(index))
-        main_->chkMain(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    if (main_) main_->setKeypadLamp(index, on);
 }
 
 void Station::receiveLogChanged(const QByteArray& text) {
-    if (main_ && main_->Text3()->isVisible()) main_->Text3()->setText(QString::fromLatin1(text));
+    if (main_) main_->showReceiveLog(text);
+}
+
+void Station::clearSendLog() {
+    sendLog_.clear();
+    if (main_) main_->clearSendLog();
+}
+
+void Station::appendSendLog(const QByteArray& text) {
+    sendLog_ += text;
+    if (main_) main_->showSendLog(sendLog_);
 }
 
 void Station::setBoardTimerEnabled(bool on) {

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "ClockTickJobs.h"
+#include "MainView.h"
+#include "Poller.h"
+#include "StationWindows.h"
+
 #include "link/BoardText.h"
 #include "link/Comm.h"
 #include "link/Link.h"
 #include "link/LinkEvents.h"
 #include "link/MessageHandlers.h"
-#include "Poller.h"
+#include "queue/Installation.h"
+#include "queue/KeyLocks.h"
 #include "queue/Queues.h"
 
 #include "platform/Timer.h"
@@ -13,21 +19,18 @@
 #include <QObject>
 
 #include <array>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace station {
 
-class frmMain;
-
 // The spine of the station: start-up (Main), the main window's load,
 // activation and timers, Start, Stop, Exit, the day reset, and the shut-down
-// that writes the day file and the port settings.
-class Station : public QObject, private LinkEvents {
+// that writes the day file and the port settings. It opens its windows
+// through StationWindows and sees the main window as a MainView.
+class Station : public QObject, public MainCommands, private bus::LinkEvents, private bus::SendLog {
     Q_OBJECT
 public:
-    Station();
+    explicit Station(StationWindows& windows);
     ~Station() override;
 
     // Module data.
@@ -39,10 +42,11 @@ public:
     std::array<bool, 4> TimeSoundFlag{};
     qint16 cnt = 0;
 
-    Comm comm;
-    BoardText board;
-    Link link;
+    bus::Comm comm;
+    bus::BoardText board;
+    bus::Link link;
     queue::Queues queues;
+    queue::KeyLocks keyLocks;
     Poller poller;
 
     // The start-up sequence; returns when the automatic Start returns, or at
@@ -53,15 +57,23 @@ public:
     void SaveSettings();
 
     // The main window, created and loaded (Form_Load) on first use.
-    frmMain& mainWindow();
+    MainView& mainWindow();
     bool hasMainWindow() const { return main_ != nullptr; }
 
-    void Command4_Click(); // Start
-    void cmdStop_Click();
-    void cmdExit_Click();
-    void cmdReset_Click(); // the day reset
+    // MainCommands
+    void Command4_Click() override; // Start
+    void cmdStop_Click() override;
+    void cmdExit_Click() override;
+    void cmdReset_Click() override;    // the day reset
+    void nSelectPort_Click() override; // the port dialog
+    void Form_Activate() override;
+    void mainClosing() override;
+
     void SetCommStatu();
-    void nSelectPort_Click(); // the port dialog
+
+    // The end of the session (SIGTERM, SIGINT): the shut-down runs as when the
+    // main window closes; before the day's queues are loaded nothing is written.
+    void endSession();
 
     void InitDefault();
     void SaveNum();
@@ -75,35 +87,28 @@ public:
     bool polling() const { return polling_; }
     // The program has ended (shut-down done or start-up failed).
     bool ended() const { return ended_; }
+    // The exit status: 0, or 1 when start-up ended on an error.
+    int exitStatus() const { return exitStatus_; }
+    // The day's queues are in memory (loaded or reset): a shut-down may save them.
+    bool dayLoaded() const { return dayLoaded_; }
 
     platform::Timer tmrACK, tmrTime, tmrStart, tmrReSet, trmSendWZ;
 
-    // How the program ends once the shut-down has written everything. The
-    // station process leaves at once; tests replace it.
-    std::function<void()> endProgram;
-
-    // Closers of the setup windows, run in order when the main window closes;
-    // each leaves a window that is not open alone and saves one that is.
-    std::vector<std::function<void()>> setupWindowClosers;
-
-    // What the clock tick reads from and runs in the statistics and
-    // timed-sound windows. Unset, the tick prints nothing and plays nothing.
-    // A hook that throws has failed: the tick's work ends at that step.
-    std::function<QString()> readPrintTime;                    // the daily print time "hh:mm"
-    std::function<void()> printDailyStatistics;                // the daily statistics printout
-    std::function<bool(int slot, bool played)> checkTimeSound; // one timed-sound slot; its new played flag
+    // How the program ends once the shut-down has written everything; unset,
+    // the program only stops its timers and waits (tests read ended()).
+    void setProgramEnd(ProgramEnd* end) { end_ = end; }
+    // The statistics and timed-sound jobs of the clock tick; unset, the tick
+    // prints nothing and plays nothing.
+    void setClockTickJobs(ClockTickJobs* jobs) { jobs_ = jobs; }
 
 signals:
     void dayReset();
 
 private:
     void Form_Load();
-    void Form_Activate();
     void Form_QueryUnload();
     void Form_Unload();
-    void onMainClosing();
-    void finish();
-    void connectWindow();
+    void finish(int status = 0);
 
     // Steps that belong to the voice windows.
     void LoadSoundTables() {}
@@ -124,13 +129,22 @@ private:
     void setKeypadLamp(int index, bool on) override;
     void receiveLogChanged(const QByteArray& text) override;
     void setBoardTimerEnabled(bool on) override;
+    // SendLog
+    void clearSendLog() override;
+    void appendSendLog(const QByteArray& text) override;
 
-    std::unique_ptr<frmMain> main_;
-    MessageHandlers idleHandlers_;
+    StationWindows& windows_;
+    std::unique_ptr<MainView> main_;
+    ProgramEnd* end_ = nullptr;
+    ClockTickJobs* jobs_ = nullptr;
+    bus::MessageHandlers idleHandlers_;
     QByteArray sendLog_;
     bool polling_ = false;
     bool ended_ = false;
     bool shuttingDown_ = false;
+    bool loading_ = false;   // Form_Load runs
+    bool dayLoaded_ = false; // LoadNum has put the day's queues in memory
+    int exitStatus_ = 0;
 };
 
 } // namespace station

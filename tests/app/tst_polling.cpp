@@ -7,10 +7,11 @@
 #include "FakePort.h"
 #include "SimBus.h"
 
-#include "queue/DayFile.h"
 #include "link/MessageHandlers.h"
+#include "queue/DayFile.h"
 #include "station/Station.h"
-#include "station/frmMain.h"
+#include "station/ui/QtStationWindows.h"
+#include "station/ui/frmMain.h"
 
 #include "platform/SettingsStore.h"
 
@@ -24,6 +25,21 @@
 #include <memory>
 
 namespace {
+
+// The station's main window as the real window it is.
+station::frmMain& win(station::Station& s) {
+    return static_cast<station::frmMain&>(s.mainWindow());
+}
+
+// Counts the ends of the program instead of leaving.
+struct EndCounter : station::ProgramEnd {
+    int ends = 0;
+    int status = -1;
+    void endProgram(int s) override {
+        ++ends;
+        status = s;
+    }
+};
 
 const QByteArray STX(1, '\x02');
 const QByteArray ETX(1, '\x03');
@@ -70,9 +86,9 @@ struct PollingFixture {
         env.writeFile(queue::dayFileName(today), queue::buildDayFile(empty, today, queue::LockLine{}));
         platform::settingsStore()->setValue(QStringLiteral("STARTUP/PORTSPEED"), QStringLiteral("5"));
         sim::FakePort::installFactory(bus, env.clock(), {2}, [this](sim::FakePort* p) { port = p; });
-        station = std::make_unique<station::Station>();
-        station->endProgram = [] {};
-        station->mainWindow(); // loaded now: a test may set the queues before the first count tick
+        station = std::make_unique<station::Station>(windows);
+        station->setProgramEnd(&ender);
+        win(*station); // loaded now: a test may set the queues before the first count tick
         QObject::connect(&bus, &sim::SimBus::frameReceived, &bus,
                          [this](const sim::SimFrame& f) { record(f); });
     }
@@ -117,7 +133,7 @@ struct PollingFixture {
         s.code = f.code;
         s.raw = f.raw;
         s.cycle = cycles - 1;
-        const station::frmMain& w = station->mainWindow();
+        const station::frmMain& w = win(*station);
         s.lampFF = lit(w.chkMain(0));
         s.lampAA = lit(w.chkMain(1));
         for (int c = 1; c <= 4; ++c)
@@ -129,6 +145,8 @@ struct PollingFixture {
     TestEnv env;
     sim::SimBus bus;
     sim::FakePort* port = nullptr;
+    station::QtStationWindows windows;
+    EndCounter ender;
     std::unique_ptr<station::Station> station;
     QList<Seen> seen;
     int cycles = 0;
@@ -145,9 +163,9 @@ void fillKey(queue::NumQueue& q, int taken, int waiting) {
 
 // Answers "next" with "E1" the way the queue engine's handlers do: the reply
 // waits for its own answer, then the handler ends the outer wait.
-class ReplyingHandlers : public station::MessageHandlers {
+class ReplyingHandlers : public bus::MessageHandlers {
 public:
-    explicit ReplyingHandlers(station::Link& link) : link_(link) {}
+    explicit ReplyingHandlers(bus::Link& link) : link_(link) {}
     void OnNextKey() override {
         ++nexts;
         link_.SendCmd(link_.rx.FrameAddr, "E1", "0000");
@@ -156,7 +174,7 @@ public:
     int nexts = 0;
 
 private:
-    station::Link& link_;
+    bus::Link& link_;
 };
 
 } // namespace
@@ -223,8 +241,8 @@ void TstPolling::pollsInTurnWithTheCountsOfOneKeyPerCycle() {
         QCOMPARE(polls[3 * i + 1].raw, key1 ? aaKey1 : aaKey2);
         QCOMPARE(polls[3 * i + 2].raw, CounterPoll[i % 4 + 1]);
     }
-    QCOMPARE(f.station->mainWindow().lblRemain(1)->text(), QStringLiteral("PHÍM 1 : %1").arg(waiting1));
-    QCOMPARE(f.station->mainWindow().lblRemain(2)->text(), QStringLiteral("PHÍM 2 : %1").arg(waiting2));
+    QCOMPARE(win(*f.station).lblRemain(1)->text(), QStringLiteral("PHÍM 1 : %1").arg(waiting1));
+    QCOMPARE(win(*f.station).lblRemain(2)->text(), QStringLiteral("PHÍM 2 : %1").arg(waiting2));
 }
 
 void TstPolling::silentCounterKeypadIsSkippedUntilTheFiftySecondReset_data() {
@@ -252,7 +270,7 @@ void TstPolling::silentCounterKeypadIsSkippedUntilTheFiftySecondReset() {
         if (s.time < 30.0 || s.addr != 0xFF) return;
         const int c = s.cycle % 4 + 1;
         if (!silent.contains(c) || litInCycle.contains(c)) return;
-        f.station->mainWindow().Check1(c)->setCheckState(Qt::Checked);
+        win(*f.station).Check1(c)->setCheckState(Qt::Checked);
         litInCycle[c] = s.cycle;
     };
     f.runMain(112.0);
@@ -428,13 +446,18 @@ void TstPolling::portThatVanishesWhilePollingNeitherCrashesNorHangs() {
         }
     };
     bool pollingWhileGone = false;
-    f.at(11.0, [&] { pollingWhileGone = f.station->polling(); });
+    QString captionWhileGone;
+    f.at(11.0, [&] {
+        pollingWhileGone = f.station->polling();
+        captionWhileGone = win(*f.station).windowTitle();
+    });
     f.at(12.0, [&] { f.port->reappear(); });
     f.runMain(15.0);
 
     QVERIFY(vanishedAt > 7.0);
     QVERIFY(pollingWhileGone);
-    QVERIFY(!f.port->isOpen()); // the loop does not reopen it
+    QCOMPARE(captionWhileGone, QStringLiteral("Quintaro - Disconnected COM2")); // never shown as connected
+    QVERIFY(!f.port->isOpen());                                                 // the loop does not reopen it
     QVERIFY(f.env.clock().seconds() < 16.0);
     for (const Seen& s : f.seen)
         QVERIFY(s.time <= vanishedAt);

@@ -3,9 +3,10 @@
 #include "support/TestEnv.h"
 
 #include "queue/DayFile.h"
-#include "station/Station.h"
-#include "station/frmMain.h"
 #include "queue/ui/frmReset.h"
+#include "station/Station.h"
+#include "station/ui/QtStationWindows.h"
+#include "station/ui/frmMain.h"
 
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
@@ -19,6 +20,21 @@
 #include <stdexcept>
 
 namespace {
+
+// The station's main window as the real window it is.
+station::frmMain& win(station::Station& s) {
+    return static_cast<station::frmMain&>(s.mainWindow());
+}
+
+// Counts the ends of the program instead of leaving.
+struct EndCounter : station::ProgramEnd {
+    int ends = 0;
+    int status = -1;
+    void endProgram(int s) override {
+        ++ends;
+        status = s;
+    }
+};
 
 // A port on which nobody answers; it opens only COM numbers that exist.
 class SilentPort : public platform::SerialPort {
@@ -43,8 +59,8 @@ struct StationFixture {
         SilentPort::existing = {2};
         SilentPort::written.clear();
         platform::setSerialPortFactory([] { return std::make_unique<SilentPort>(); });
-        station = std::make_unique<station::Station>();
-        station->endProgram = [this] { ++ends; };
+        station = std::make_unique<station::Station>(windows);
+        station->setProgramEnd(&ender);
     }
     ~StationFixture() {
         station.reset();
@@ -56,8 +72,10 @@ struct StationFixture {
         station->Main();
     }
     TestEnv env;
+    station::QtStationWindows windows;
+    EndCounter ender;
     std::unique_ptr<station::Station> station;
-    int ends = 0;
+    int& ends = ender.ends;
 };
 
 QByteArray dayFileWithTickets(const QDate& date) {
@@ -86,6 +104,8 @@ private slots:
     void portThatCannotOpenGivesTheMessage();
     void midnightResetsOncePerNight();
     void missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram();
+    void endOfSessionDuringAStartUpErrorWritesNothing();
+    void endOfSessionBeforeTheWindowWritesNothing();
     void keyLocksClearedOnActivationUnlessKept();
     void exitWhilePollingWritesEverythingAndEnds();
     void positionStoredAtClose_data();
@@ -104,25 +124,25 @@ private slots:
 
 void TstStation::emptyFolderResetsTheDayAndAsksForTheStartingNumber() {
     StationFixture f;
-    f.station->mainWindow();
+    win(*f.station);
     // The reset ran while the window was being created: the dialog is up first.
-    QVERIFY(station::frmReset::isLoaded());
-    QVERIFY(!f.station->mainWindow().isVisible());
+    QVERIFY(queue::frmReset::isLoaded());
+    QVERIFY(!win(*f.station).isVisible());
     QCOMPARE(f.station->queues.TicketCount, qint16(1));
     QVERIFY(QFile::exists(f.env.path("VNICode.mdx")));
     f.env.clock().advance(15.5);
-    QVERIFY(!station::frmReset::isLoaded());
+    QVERIFY(!queue::frmReset::isLoaded());
     QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(1));
 }
 
 void TstStation::typedStartingNumberIsAppliedByTheCountdown() {
     StationFixture f;
-    f.station->mainWindow();
-    station::frmReset* dlg = station::frmReset::instance();
+    win(*f.station);
+    queue::frmReset* dlg = queue::frmReset::instance();
     QVERIFY(dlg);
     dlg->txtInput()->setText(QStringLiteral("100"));
     f.env.clock().advance(15.5);
-    QVERIFY(!station::frmReset::isLoaded());
+    QVERIFY(!queue::frmReset::isLoaded());
     QCOMPARE(f.station->queues.TicketCount, qint16(100));
     QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(100));
     QCOMPARE(f.station->queues.KeyQueue[2].Next, qint16(100));
@@ -134,9 +154,9 @@ void TstStation::todaysDayFileIsLoadedAndWrittenBackUnchanged() {
     const QByteArray file = dayFileWithTickets(today);
     f.env.writeFile(queue::dayFileName(today), file);
     f.runMain();
-    QVERIFY(!station::frmReset::isLoaded());
+    QVERIFY(!queue::frmReset::isLoaded());
     QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(4));
-    f.station->mainWindow().close();
+    win(*f.station).close();
     QCOMPARE(f.ends, 1);
     QCOMPARE(f.env.readFile(queue::dayFileName(today)), file);
 }
@@ -157,14 +177,14 @@ void TstStation::settingsAreReadWithDefaultsAndWrittenAtExit() {
         QCOMPARE(f.station->comm.PortSpeed, 5);
         platform::settingsStore()->setValue(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("1"));
         f.runMain();
-        f.station->mainWindow().move(40, 30);
+        win(*f.station).move(40, 30);
         f.station->cmdExit_Click();
         QCOMPARE(f.ends, 1);
         auto s = platform::settingsStore();
         QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT")).toString(), QStringLiteral("1"));
         QCOMPARE(s->value(QStringLiteral("STARTUP/PORTSPEED")).toString(), QStringLiteral("5"));
         QCOMPARE(s->value(QStringLiteral("STARTUP/POSX")).toString(),
-                 QString::number(f.station->mainWindow().leftTwips()));
+                 QString::number(win(*f.station).leftTwips()));
         QVERIFY(s->contains(QStringLiteral("STARTUP/POSY")));
         QVERIFY(!f.station->comm.isOpen());
     }
@@ -172,13 +192,13 @@ void TstStation::settingsAreReadWithDefaultsAndWrittenAtExit() {
 
 void TstStation::stopBeforeTheAutomaticStartCancelsIt() {
     StationFixture f;
-    f.station->mainWindow();
+    win(*f.station);
     f.env.clock().schedule(2.0, [&] { f.station->cmdStop_Click(); });
     // Nothing polls: after 30 s only the start-up wait is running (Start by hand ends it).
     f.env.clock().schedule(30.0, [&] {
         QVERIFY(!f.station->polling());
         QVERIFY(SilentPort::written.isEmpty());
-        f.station->mainWindow().close();
+        win(*f.station).close();
     });
     f.station->Main();
     QCOMPARE(f.ends, 1);
@@ -197,7 +217,7 @@ void TstStation::startNeverRunsASecondLoop() {
     f.env.clock().schedule(7.05, [&] { f.station->Command4_Click(); }); // Start before the loop noticed Stop
     f.env.clock().schedule(8.5, [&] {
         QVERIFY(f.station->polling());
-        QVERIFY(!f.station->mainWindow().cmdSelectCom()->isEnabled()); // Start disables it, as always
+        QVERIFY(!win(*f.station).cmdSelectCom()->isEnabled()); // Start disables it, as always
     });
     f.env.clock().schedule(9.0, [&] { f.station->cmdStop_Click(); });
     f.station->Main();
@@ -222,7 +242,7 @@ void TstStation::portThatCannotOpenGivesTheMessage() {
 void TstStation::midnightResetsOncePerNight() {
     StationFixture f(QDateTime(QDate(2026, 12, 13), QTime(23, 58, 0)));
     f.env.writeFile(queue::dayFileName(QDate(2026, 12, 13)), dayFileWithTickets(QDate(2026, 12, 13)));
-    f.station->mainWindow();
+    win(*f.station);
     int resets = 0;
     QObject::connect(f.station.get(), &station::Station::dayReset, [&] { ++resets; });
     f.env.clock().advance(60.0 * 4); // to 00:02 on the 14th
@@ -249,7 +269,48 @@ void TstStation::missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram() {
     QCOMPARE(f.env.boxes().shown[0].text, QStringLiteral("Can't load VNI code table!"));
     QCOMPARE(f.env.boxes().shown[0].title, QStringLiteral("Vare zozi re"));
     QCOMPARE(f.env.boxes().shown[0].icon, platform::MsgIcon::Information);
-    QVERIFY(!f.station->mainWindow().isVisible());
+    QVERIFY(!win(*f.station).isVisible());
+}
+
+// SIGTERM while the table message is up: the day's queues were never
+// loaded, so the day file stays byte for byte and no settings are written;
+// the program ends with an error status.
+void TstStation::endOfSessionDuringAStartUpErrorWritesNothing() {
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    const QByteArray dayFile = dayFileWithTickets(today);
+    f.env.writeFile(queue::dayFileName(today), dayFile);
+    QByteArray lines;
+    for (int i = 0; i < 229; ++i)
+        lines += "a\r\n";
+    f.env.writeFile("VNICode.mdx", lines);
+    struct EndingBoxes : platform::MessageBoxService {
+        station::Station* station = nullptr;
+        int shown = 0;
+        void show(const QString&, const QString&, platform::MsgIcon) override {
+            ++shown;
+            station->endSession(); // the signal arrives while the box runs
+        }
+    } boxes;
+    boxes.station = f.station.get();
+    platform::setMessageBox(&boxes);
+    f.station->Main();
+    platform::setMessageBox(&f.env.boxes());
+    QCOMPARE(boxes.shown, 1);
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.ender.status, 1);
+    QCOMPARE(f.station->exitStatus(), 1);
+    QCOMPARE(f.env.readFile(queue::dayFileName(today)), dayFile);
+    QVERIFY(!QFile::exists(f.env.settingsPath()));
+}
+
+void TstStation::endOfSessionBeforeTheWindowWritesNothing() {
+    StationFixture f;
+    f.station->endSession();
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.ender.status, 0);
+    QVERIFY(QDir(f.env.programDir()).entryList(QDir::Files).isEmpty());
+    QVERIFY(!QFile::exists(f.env.settingsPath()));
 }
 
 void TstStation::keyLocksClearedOnActivationUnlessKept() {
@@ -263,10 +324,10 @@ void TstStation::keyLocksClearedOnActivationUnlessKept() {
     locks.optLock = 1;
     f.env.writeFile(queue::dayFileName(today), queue::buildDayFile(q, today, locks));
     f.runMain();
-    auto& w = f.station->mainWindow();
+    auto& w = win(*f.station);
     QCOMPARE(w.chkLock(1)->checkState(), Qt::Checked); // kept: optLock is set
     w.optLock()->setCheckState(Qt::Unchecked);
-    emit w.activated();
+    f.station->Form_Activate();
     QCOMPARE(w.chkLock(1)->checkState(), Qt::Unchecked);
     QCOMPARE(w.chkLock(2)->checkState(), Qt::Unchecked);
     QCOMPARE(f.station->cnt, qint16(5));
@@ -281,7 +342,7 @@ void TstStation::exitWhilePollingWritesEverythingAndEnds() {
     f.env.clock().schedule(7.0, [&] {
         QVERIFY(f.station->polling());
         f.station->queues.KeyQueue[2].Next = 42; // changed since the load: the exit's save must carry it
-        f.station->mainWindow().move(40, 30);
+        win(*f.station).move(40, 30);
         exitAt = f.env.clock().seconds();
         f.station->cmdExit_Click();
         writtenAtExit = SilentPort::written.size();
@@ -327,7 +388,7 @@ void TstStation::positionStoredAtClose() {
         s->setValue(QStringLiteral("STARTUP/POSY"), QStringLiteral("900"));
     }
     f.runMain();
-    auto& w = f.station->mainWindow();
+    auto& w = win(*f.station);
     w.move(40, 30);
     if (minimized) {
         w.showMinimized();
@@ -358,13 +419,13 @@ void TstStation::firstClockTickOfMidnightResets() {
     f.env.writeFile(queue::dayFileName(today), dayFileWithTickets(today));
     int seen = 0;
     QObject::connect(f.station.get(), &station::Station::dayReset, [&] { ++seen; });
-    f.station->mainWindow();
+    win(*f.station);
     QCOMPARE(seen, 0); // today's file was read
     QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(4));
     f.env.clock().advance(5.0);
     QCOMPARE(seen, resets);
     QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(resets ? 1 : 4));
-    QCOMPARE(station::frmReset::isLoaded(), resets == 1);
+    QCOMPARE(queue::frmReset::isLoaded(), resets == 1);
     f.env.clock().advance(40.0); // never twice in one night
     QCOMPARE(seen, resets);
 }
@@ -383,7 +444,7 @@ void TstStation::captionFollowsThePort() {
     QFETCH(bool, closeAfterOpen);
     QFETCH(QString, caption);
     StationFixture f;
-    auto& w = f.station->mainWindow();
+    auto& w = win(*f.station);
     f.station->comm.ComPort = comPort;
     f.station->comm.OpenPort();
     if (closeAfterOpen) f.station->comm.ClosePort();
@@ -400,7 +461,7 @@ void TstStation::stopWithinFiveSecondsThenStartByHandPolls() {
         QVERIFY(f.station->polling());
         QVERIFY(SilentPort::written.contains("\x02"
                                              "FFEE00"));
-        QVERIFY(!f.station->mainWindow().cmdSelectCom()->isEnabled());
+        QVERIFY(!win(*f.station).cmdSelectCom()->isEnabled());
         f.station->cmdStop_Click();
     });
     // The automatic start would have come at 5 s: it was cancelled, so the
@@ -412,8 +473,8 @@ void TstStation::stopWithinFiveSecondsThenStartByHandPolls() {
     f.env.clock().schedule(30.0, [&] {
         QVERIFY(!f.station->polling());
         QCOMPARE(SilentPort::written.size(), writtenAfterStop);
-        QVERIFY(f.station->mainWindow().cmdSelectCom()->isEnabled());
-        f.station->mainWindow().close();
+        QVERIFY(win(*f.station).cmdSelectCom()->isEnabled());
+        win(*f.station).close();
     });
     f.station->Main();
     QCOMPARE(f.ends, 1);
@@ -424,15 +485,15 @@ void TstStation::startingNumberDialogStaysInFrontOfTheMainWindow() {
     StationFixture f; // no day file: the load resets the day
     bool mainShownAtReset = true;
     QObject::connect(f.station.get(), &station::Station::dayReset,
-                     [&] { mainShownAtReset = f.station->mainWindow().isVisible(); });
+                     [&] { mainShownAtReset = win(*f.station).isVisible(); });
     f.env.clock().schedule(1.0, [&] {
-        station::frmReset* dlg = station::frmReset::instance();
+        queue::frmReset* dlg = queue::frmReset::instance();
         QVERIFY(dlg);
         QVERIFY(dlg->isVisible());
-        QVERIFY(f.station->mainWindow().isVisible());
+        QVERIFY(win(*f.station).isVisible());
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dlg));
         QVERIFY(dlg->windowHandle());
-        QCOMPARE(dlg->windowHandle()->transientParent(), f.station->mainWindow().windowHandle());
+        QCOMPARE(dlg->windowHandle()->transientParent(), win(*f.station).windowHandle());
     });
     f.runMain();
     QVERIFY(!mainShownAtReset);
@@ -441,7 +502,7 @@ void TstStation::startingNumberDialogStaysInFrontOfTheMainWindow() {
 void TstStation::fiftySecondTickClearsMissedPollsAndSavesTheDay() {
     StationFixture f;
     const QDate today(2026, 12, 13);
-    f.station->mainWindow(); // no polling: only the timers run
+    win(*f.station); // no polling: only the timers run
     auto& missed = f.station->link.NoAnswer;
     missed = {0, 2, 1, 2, 0};
     f.env.clock().advance(49.9);
@@ -504,21 +565,31 @@ void TstStation::clockTickPrintsOnceAndAFailedStepEndsTheTick() {
     QFETCH(int, prints);
     QFETCH(int, soundChecks);
     StationFixture f(QDateTime(QDate(2026, 12, 13), QTime(8, 0, 58)));
-    int reads = 0, printed = 0;
-    QList<int> slotsChecked;
-    f.station->readPrintTime = [&] {
-        ++reads;
-        return printTime;
-    };
-    f.station->printDailyStatistics = [&] {
-        ++printed;
-        if (printerFails) throw std::runtime_error("printer");
-    };
-    f.station->checkTimeSound = [&](int slot, bool played) {
-        slotsChecked << slot;
-        return !played; // fed back: the flags alternate
-    };
-    f.station->mainWindow();
+    struct Jobs : station::ClockTickJobs {
+        QString time;
+        bool fails = false;
+        int reads = 0, printed = 0;
+        QList<int> slotsChecked;
+        QString printTime() override {
+            ++reads;
+            return time;
+        }
+        void printDailyStatistics() override {
+            ++printed;
+            if (fails) throw std::runtime_error("printer");
+        }
+        bool checkTimeSound(int slot, bool played) override {
+            slotsChecked << slot;
+            return !played; // fed back: the flags alternate
+        }
+    } jobs;
+    jobs.time = printTime;
+    jobs.fails = printerFails;
+    f.station->setClockTickJobs(&jobs);
+    const int& reads = jobs.reads;
+    const int& printed = jobs.printed;
+    const QList<int>& slotsChecked = jobs.slotsChecked;
+    win(*f.station);
     f.env.clock().advance(15.5);
     QCOMPARE(reads, 3); // a failed tick leaves the timer ticking
     QCOMPARE(printed, prints);

@@ -87,6 +87,8 @@ private slots:
     void pollsInOrderSkipsASilentKeypadAndSavesAtSigterm();
     void rejectedAnswersDoNotEndTheAnswerWait();
     void vanishingPortNeitherCrashesNorHangs();
+    void freshFolderWithAMissingPortKeepsRunning();
+    void sigtermDuringTheTableMessageKeepsTheDayFile();
 };
 
 void TstE2eStation::pollsInOrderSkipsASilentKeypadAndSavesAtSigterm() {
@@ -232,6 +234,51 @@ void TstE2eStation::vanishingPortNeitherCrashesNorHangs() {
     const QByteArray day = rig.station.readProgramFile(StationProcess::dayFileName(today));
     QVERIFY(day.endsWith("\"0000000000000000000\"\r\n"));
     QCOMPARE(day.count("\r\n"), 25);
+}
+
+// A first start whose port device is missing: the starting-number dialog
+// counts down and closes while the automatic Start's port message is up (a
+// real box, offscreen); the station runs on and ends normally on SIGTERM.
+void TstE2eStation::freshFolderWithAMissingPortKeepsRunning() {
+    StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
+    QVERIFY(station.valid());
+    QVERIFY(station.mapPort(station.sandboxPath(QStringLiteral("no-such-device"))));
+    const QDate today = QDate::currentDate();
+    QVERIFY(station.start());
+    QTest::qWait(22000);
+    QVERIFY2(station.isRunning(), station.output().constData());
+    station.terminate();
+    QVERIFY2(station.waitForExit(15000), "the station did not end on SIGTERM");
+    QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(station.exitCode(), 0);
+    if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
+    const QByteArray day = station.readProgramFile(StationProcess::dayFileName(today));
+    QCOMPARE(day.count("\r\n"), 25);
+    QVERIFY(station.output().contains("no-such-device")); // the failed open is logged with its device
+}
+
+// SIGTERM while "Can't load VNI code table!" is up: today's queues were never
+// loaded, so today's day file stays as it was; the start-up failed, so the
+// exit status says so.
+void TstE2eStation::sigtermDuringTheTableMessageKeepsTheDayFile() {
+    StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
+    QVERIFY(station.valid());
+    const QDate today = QDate::currentDate();
+    const QString dayName = StationProcess::dayFileName(today);
+    const QByteArray day = dayFileWithKey1Counts(today);
+    station.writeProgramFile(dayName, day);
+    QByteArray table;
+    for (int i = 0; i < 229; ++i)
+        table += "ab\r\n";
+    station.writeProgramFile(QStringLiteral("VNICode.mdx"), table);
+    QVERIFY(station.start());
+    QTest::qWait(2000);
+    QVERIFY2(station.isRunning(), station.output().constData());
+    station.terminate();
+    QVERIFY2(station.waitForExit(15000), "the station did not end on SIGTERM");
+    QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+    QVERIFY(station.exitCode() != 0);
+    QCOMPARE(station.readProgramFile(dayName), day);
 }
 
 QTEST_GUILESS_MAIN(TstE2eStation)

@@ -7,7 +7,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-using namespace station;
+using namespace bus;
 
 namespace {
 
@@ -320,12 +320,12 @@ void TstBoardText::richTextLineBreakTakesItsOwnColour() {
     cursor.insertBlock(QTextBlockFormat(), coloured(Qt::yellow));
     cursor.insertText("CD", coloured(Qt::red));
     QCOMPARE(*board.RtfToBoard(*box.document()), QByteArray("21A"
-                                                "21\x20"
-                                                "\r\n"
-                                                "23 "
-                                                "21C"
-                                                "21\x22") +
-                                         NULs);
+                                                            "21\x20"
+                                                            "\r\n"
+                                                            "23 "
+                                                            "21C"
+                                                            "21\x22") +
+                                                     NULs);
 }
 
 void TstBoardText::richTextColoursAndBytes() {
@@ -338,12 +338,12 @@ void TstBoardText::richTextColoursAndBytes() {
     cursor.insertText("CC", coloured(Qt::blue));
     cursor.insertText("D", QTextCharFormat());
     QCOMPARE(*board.RtfToBoard(*box.document()), QByteArray("23L"
-                                                "23\x1C"
-                                                "23U"
-                                                "20C"
-                                                "20C"
-                                                "20\x22") +
-                                         NULs);
+                                                            "23\x1C"
+                                                            "23U"
+                                                            "20C"
+                                                            "20C"
+                                                            "20\x22") +
+                                                     NULs);
 }
 
 void TstBoardText::richTextEmpty() {

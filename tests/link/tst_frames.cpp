@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using namespace station;
+using namespace bus;
 
 namespace {
 QByteArray framed(const QByteArray& inner) {

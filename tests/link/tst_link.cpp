@@ -1,19 +1,19 @@
 #include "support/TestEnv.h"
 
-#include "platform/SerialPort.h"
 #include "link/BoardText.h"
 #include "link/Comm.h"
 #include "link/Frames.h"
 #include "link/Link.h"
 #include "link/LinkEvents.h"
 #include "link/MessageHandlers.h"
+#include "platform/SerialPort.h"
 
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
-using namespace station;
+using namespace bus;
 
 namespace {
 
@@ -39,6 +39,7 @@ public:
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     void write(const QByteArray& bytes) override {
+        ++writes;
         for (char c : bytes) {
             written.append({c, platform::clock().seconds()});
             if (onByte) onByte(written.size(), c);
@@ -71,6 +72,7 @@ public:
     }
 
     QList<Written> written;
+    int writes = 0; // write calls
     // Called after each written byte with the count written so far.
     std::function<void(int count, char c)> onByte;
 
@@ -234,17 +236,16 @@ void TstLink::shortFrameWithGoodChecksumEndsTheWaitOnly() {
 void TstLink::busyLinePausesAndTheFrameGoesOutWhole() {
     Rig rig;
     rig.link->rx.PollAddr = 1;
-    // An STX comes in while the 5th byte is going out; the rest of that frame follows 0.1 s later.
-    rig.port->onByte = [&](int count, char) {
-        if (count != 5) return;
-        rig.port->feed(QByteArray(1, STX));
-        rig.arriveIn(0.1, kAckFrom1.mid(1));
-    };
+    // An STX has come in just before the frame is sent; the rest of that frame follows 0.1 s later.
+    rig.port->feed(QByteArray(1, STX));
+    QVERIFY(rig.link->rx.RxBusy);
+    rig.arriveIn(0.1, kAckFrom1.mid(1));
     const QByteArray frame = BuildFrame(1, "EE", "000000000");
     QVERIFY(rig.link->SendFrame(frame));
     QCOMPARE(rig.port->bytes(), frame);
+    QCOMPARE(rig.port->writes, 1); // one write per frame, after the pause
     for (int i = 0; i < frame.size(); ++i)
-        QCOMPARE(rig.port->written[i].at, i < 5 ? 0.0 : 0.2);
+        QCOMPARE(rig.port->written[i].at, 0.2);
     // The arriving frame was handled inside the pause; its answer counts for this frame.
     QCOMPARE(rig.handlers.calls, QStringList{"OnAckXC"});
     QCOMPARE(rig.handlers.times, QList<double>{0.1});
@@ -433,8 +434,13 @@ void TstLink::closedPortSendsNothing() {
 void TstLink::sendStringEchoesWhatItWrites() {
     Rig rig;
     QByteArray log = "old";
-    rig.comm->clearSendLog = [&] { log.clear(); };
-    rig.comm->appendSendLog = [&](const QByteArray& s) { log += s; };
+    struct Log : SendLog {
+        QByteArray& text;
+        explicit Log(QByteArray& t) : text(t) {}
+        void clearSendLog() override { text.clear(); }
+        void appendSendLog(const QByteArray& s) override { text += s; }
+    } sendLog(log);
+    rig.comm->setSendLog(&sendLog);
     rig.comm->SendString("ab");
     QCOMPARE(log, QByteArray("oldab"));
     rig.comm->SendString(QByteArray(1, STX)); // an STX empties the log first

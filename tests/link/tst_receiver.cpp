@@ -3,9 +3,9 @@
 
 #include <QtTest>
 
-using namespace station;
+using namespace bus;
 
-Q_DECLARE_METATYPE(station::FrameHandler)
+Q_DECLARE_METATYPE(bus::FrameHandler)
 
 namespace {
 

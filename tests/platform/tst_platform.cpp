@@ -1,9 +1,9 @@
 #include "support/TestEnv.h"
 
 #include "platform/Clock.h"
-#include "platform/ui/LazyWindow.h"
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
+#include "platform/ui/LazyWindow.h"
 
 #include <QtTest>
 
@@ -27,6 +27,7 @@ private slots:
     void waitEndsWhenConditionTurnsTrue();
     void waitFollowsAMovedDeadline();
     void lazyWindowLoadsOnFirstUseAndSavesWhenItCloses();
+    void realTimersNeverFireEarly();
 };
 
 void TstPlatform::readNumber_data() {
@@ -110,4 +111,24 @@ void TstPlatform::lazyWindowLoadsOnFirstUseAndSavesWhenItCloses() {
 }
 
 QTEST_MAIN(TstPlatform)
+// On the system clock a timer's ticks come no earlier than its interval:
+// the 5-second start and the 15-second countdown depend on it.
+void TstPlatform::realTimersNeverFireEarly() {
+    platform::setClock(nullptr);
+    platform::Timer timer;
+    QList<double> ticks; // seconds since the start
+    double start = 0;
+    QObject::connect(&timer, &platform::Timer::timeout,
+                     [&] { ticks << platform::clock().seconds() - start; });
+    start = platform::clock().seconds();
+    timer.start(250);
+    platform::clock().waitUntil([] { return std::numeric_limits<double>::infinity(); },
+                                [&] { return ticks.size() >= 4; });
+    timer.stop();
+    // A late tick may shorten the next gap; no tick comes before its due time.
+    for (int n = 0; n < ticks.size(); ++n)
+        QVERIFY2(ticks[n] >= 0.25 * (n + 1) - 0.0005,
+                 qPrintable(QStringLiteral("tick %1 after %2 s").arg(n + 1).arg(ticks[n])));
+}
+
 #include "tst_platform.moc"

@@ -101,7 +101,7 @@ struct Rig {
     }
     void frame(quint8 a, const QByteArray& code, const QByteArray& d = "000000000") {
         bus.addr = a;
-        bus.rx = station::BuildFrame(a, code, d);
+        bus.rx = bus::BuildFrame(a, code, d);
     }
     // Runs the handler of code for a frame from a, returning what it did.
     QStringList run(quint8 a, const QByteArray& code, const QByteArray& d = "000000000") {

@@ -1,9 +1,11 @@
-#include "station/frmMain.h"
+#include "station/ui/frmMain.h"
 
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -212,13 +214,25 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
-    void activationSignal() {
+    // Activation means a window of the program giving way to the main window
+    // (a dialog closing); focus coming back from another program is not one.
+    void activationComesFromTheProgramsOwnWindows() {
         frmMain w;
+        QDialog dialog;
         QSignalSpy activated(&w, &frmMain::activated);
-        QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(&w, &activate);
-        QCoreApplication::sendEvent(&w, &activate);
-        QCOMPARE(activated.count(), 2);
+        w.show();
+        dialog.show();
+        QApplication::setActiveWindow(&w); // first show: the station runs that step itself
+        QCOMPARE(activated.count(), 0);
+        QApplication::setActiveWindow(&dialog);
+        QApplication::setActiveWindow(&w); // the dialog gave way
+        QCOMPARE(activated.count(), 1);
+        QApplication::setActiveWindow(nullptr); // the operator used another program
+        QApplication::setActiveWindow(&w);      // and came back
+        QCOMPARE(activated.count(), 1);
+        dialog.close();
+        QApplication::setActiveWindow(&w);
+        QCOMPARE(activated.count(), 1);
     }
 
     void positionInTwips() {

@@ -1,5 +1,5 @@
 #include "link/Comm.h"
-#include "station/frmOptions.h"
+#include "station/ui/frmOptions.h"
 
 #include "support/TestEnv.h"
 
@@ -11,7 +11,7 @@
 
 #include <set>
 
-using station::Comm;
+using bus::Comm;
 using station::frmOptions;
 
 namespace {
@@ -272,6 +272,11 @@ private slots:
         QCOMPARE(statusCalls, 1);
         QCOMPARE(d->cmdCoDisConnect()->text(), QStringLiteral("Disconnect"));
         QCOMPARE(fake->opens, 1); // not reopened with the old values
+        // Start then reopens the port the dialog and the caption name, COM 2 at 600 baud.
+        d.reset();
+        QVERIFY(comm->reopenDirect());
+        QCOMPARE(fake->openCom, 2);
+        QCOMPARE(fake->openBaud, 600);
     }
 
     void applySuccessBecomesTheNewPairToReturnTo() {

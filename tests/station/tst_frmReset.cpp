@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-using station::frmReset;
+using queue::frmReset;
 
 class TestFrmReset : public QObject {
     Q_OBJECT
@@ -132,6 +132,17 @@ private slots:
         QVERIFY(!frmReset::isLoaded());
         env.clock().advance(30);
         QVERIFY(applied.isEmpty());
+    }
+
+    // Esc is not a way out: the dialog stays and its countdown applies the number.
+    void escapeDoesNotCloseTheDialog() {
+        TestEnv env;
+        frmReset* d = frmReset::showReset(recorder());
+        d->txtInput()->setText(QStringLiteral("55"));
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(frmReset::isLoaded());
+        env.clock().advance(15.5);
+        QCOMPARE(applied, QList<int>{55});
     }
 
     // Two resets within 15 s: one dialog, its countdown and callback kept.

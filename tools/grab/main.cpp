@@ -8,8 +8,8 @@
 #include "queue/ui/frmGroups.h"
 #include "queue/ui/frmStair.h"
 #include "queue/ui/frmTable.h"
-#include "station/frmMain.h"
-#include "station/frmOptions.h"
+#include "station/ui/frmMain.h"
+#include "station/ui/frmOptions.h"
 #include "voice/ui/frmSound.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
                                          "\x03"));
     ok &= save(main, dir, QStringLiteral("frmMain-maintenance.png"));
 
-    station::frmReset* reset = station::frmReset::showReset([](int) {});
+    queue::frmReset* reset = queue::frmReset::showReset([](int) {});
     reset->tmrReset().stop();
     for (int tick = 0; tick < 3; ++tick)
         reset->tmrReset_Timer();
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         platform::LazyWindow<queue::frmTime>::discard();
     }
 
-    station::Comm comm;
+    bus::Comm comm;
     station::frmOptions options(comm, [] {});
     ok &= save(options, dir, QStringLiteral("frmOptions.png"));
 

@@ -4,9 +4,10 @@
 #include "ui_frmReset.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPointer>
 
-namespace station {
+namespace queue {
 
 namespace {
 
@@ -88,6 +89,14 @@ void frmReset::cmdOK_Click() {
     if (!isUnloaded()) close();
 }
 
+void frmReset::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    platform::StationWindow::keyPressEvent(e);
+}
+
 void frmReset::cmdExit_Click() {
     close();
 }
@@ -100,4 +109,4 @@ void frmReset::Form_Unload() {
     deleteLater();
 }
 
-} // namespace station
+} // namespace queue

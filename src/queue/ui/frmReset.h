@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/LazyWindow.h"
 #include "platform/Timer.h"
+#include "platform/ui/LazyWindow.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@ namespace Ui {
 class frmReset;
 }
 
-namespace station {
+namespace queue {
 
 // The starting-number dialog of a day reset. Modeless, one at a time: it
 // counts 15 seconds down on its OK button and then confirms by itself. A
@@ -52,10 +52,12 @@ public:
 
 protected:
     void Form_Unload() override;
+    // Esc does not close the dialog: OK, EXIT, the close box and the countdown are its ways out.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     std::unique_ptr<Ui::frmReset> ui;
     platform::Timer tmrReset_;
 };
 
-} // namespace station
+} // namespace queue

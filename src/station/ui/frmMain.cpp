@@ -1,7 +1,11 @@
-#include "frmMain.h"
+#include "station/ui/frmMain.h"
 
+#include "queue/Installation.h"
+#include "queue/KeyLocks.h"
+#include "station/ui/Lamp.h"
 #include "ui_frmMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -23,10 +27,6 @@ constexpr int LastRowPlaces = 5;
 // Key rows in the right-hand column.
 constexpr int KeyRowsTop = 34;
 constexpr int KeyRowHeight = 15;
-
-const char* const LampStyle = "QCheckBox::indicator { width: 12px; height: 12px; border-radius: 7px;"
-                              " border: 1px solid #3a3a3a; background: #7d2a2a; }"
-                              "QCheckBox::indicator:checked { background: #22c23a; }";
 
 struct Place {
     int x;
@@ -70,11 +70,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     buildKeyRows();
     buildPictures();
 
-    for (QCheckBox* lamp : {ui->chkMain_0, ui->chkMain_1}) {
-        lamp->setStyleSheet(QString::fromLatin1(LampStyle));
-        lamp->setAttribute(Qt::WA_TransparentForMouseEvents);
-        lamp->setFocusPolicy(Qt::NoFocus);
-    }
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui->Text1, ui->Text3, ui->Text5, ui->Text7, ui->cmdAskCPU,
                                          ui->Command1, ui->Command2, ui->cmdPrint1, ui->cmdTestWZ})
@@ -84,12 +79,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
 
     ui->Label1->setCursor(Qt::PointingHandCursor);
     ui->Image1->setCursor(Qt::PointingHandCursor);
-    ui->Label1->installEventFilter(this);
-    ui->Image1->installEventFilter(this);
 
     // The client area below the menu bar is 12,000 x 8,400 twips.
     ui->centralwidget->setFixedSize(800, 560);
     setFixedSize(800, 560 + menuBar()->sizeHint().height());
+
+    // Every activation of a window of the program passes here first.
+    qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() = default;
@@ -102,12 +98,109 @@ void frmMain::buildHeaders() {
     label6_[5] = ui->Label6_5;
 }
 
-QCheckBox* frmMain::makeLamp(QWidget* parent) const {
-    auto* lamp = new QCheckBox(parent);
-    lamp->setStyleSheet(QString::fromLatin1(LampStyle));
-    lamp->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lamp->setFocusPolicy(Qt::NoFocus);
-    return lamp;
+void frmMain::bind(MainCommands& commands, queue::KeyLocks& locks) {
+    MainCommands* c = &commands;
+    connect(ui->Command4, &QPushButton::clicked, this, [c] { c->Command4_Click(); });
+    connect(ui->cmdStop, &QPushButton::clicked, this, [c] { c->cmdStop_Click(); });
+    connect(ui->cmdExit, &QPushButton::clicked, this, [c] { c->cmdExit_Click(); });
+    connect(ui->cmdReset, &QPushButton::clicked, this, [c] { c->cmdReset_Click(); });
+    connect(ui->nSelectPort, &QAction::triggered, this, [c] { c->nSelectPort_Click(); });
+    connect(this, &frmMain::activated, this, [c] { c->Form_Activate(); });
+    connect(this, &frmMain::closing, this, [c] { c->mainClosing(); });
+
+    locks_ = &locks;
+    connect(&locks, &queue::KeyLocks::changed, this, [this](int k) { showKeyLock(k); });
+    for (int k = 1; k <= KeyPlaces; ++k) {
+        showKeyLock(k);
+        connect(chkLock_[k], &QCheckBox::stateChanged, this, [this, k](int state) {
+            if (locks_) locks_->setValue(k, state == Qt::Checked ? 1 : state == Qt::Unchecked ? 0 : 2);
+        });
+    }
+    showKeyLock(0);
+    connect(ui->optLock, &QCheckBox::stateChanged, this, [this](int state) {
+        if (locks_) locks_->setOptLock(state == Qt::Checked ? 1 : state == Qt::Unchecked ? 0 : 2);
+    });
+}
+
+// Shows lock k (0: optLock) as the model holds it.
+void frmMain::showKeyLock(int k) {
+    if (!locks_) return;
+    const int v = k == 0 ? locks_->optLock() : locks_->value(k);
+    QCheckBox* box = k == 0 ? ui->optLock : chkLock(k);
+    if (!box) return;
+    const Qt::CheckState state = v == 0 ? Qt::Unchecked : v == 2 ? Qt::PartiallyChecked : Qt::Checked;
+    if (box->checkState() == state) return;
+    if (v == 2) box->setTristate(true);
+    box->setCheckState(state);
+}
+
+void frmMain::showWindow() {
+    show();
+    activateWindow();
+}
+
+void frmMain::showLoadState() {
+    for (int n = 1; n <= queue::Counters; ++n) {
+        lblTable_[n]->setText(QStringLiteral("BÀN %1").arg(n));
+        lblTable_[n]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        check1_[n]->setCheckState(Qt::Unchecked);
+        lblDone_[n]->clear();
+    }
+    ui->lblMain_0->setText(QStringLiteral("BÀN PHÍM 1"));
+    ui->lblMain_1->setText(QStringLiteral("BÀN PHÍM 2"));
+    for (QLabel* l : {ui->lblMain_0, ui->lblMain_1})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui->chkMain_0->setCheckState(Qt::Unchecked);
+    ui->chkMain_1->setCheckState(Qt::Unchecked);
+    for (int n = queue::Counters + 1; n <= CounterPlaces; ++n) {
+        lblTable_[n]->hide();
+        lblDone_[n]->hide();
+        check1_[n]->hide();
+    }
+    for (int k = 1; k <= queue::Keys; ++k)
+        lblRemain_[k]->clear();
+    for (int k = queue::Keys + 1; k <= KeyPlaces; ++k) {
+        lblRemain_[k]->hide();
+        chkLock_[k]->hide();
+    }
+    ui->lblSum->setText(QStringLiteral("0"));
+    ui->lblTotal->setText(QStringLiteral("TỔNG CỘNG : "));
+}
+
+void frmMain::showKeyWaiting(int k, int waiting) {
+    if (QLabel* l = lblRemain(k)) l->setText(QStringLiteral("PHÍM %1 : %2").arg(k).arg(waiting));
+}
+
+void frmMain::showCounterDone(int c, int finished) {
+    if (QLabel* l = lblDone(c)) l->setText(QString::number(finished));
+}
+
+void frmMain::showTotal(int total) {
+    ui->lblSum->setText(QString::number(total));
+}
+
+void frmMain::setCounterLamp(int n, bool on) {
+    if (QCheckBox* lamp = Check1(n)) lamp->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmMain::setKeypadLamp(int i, bool on) {
+    if (QCheckBox* lamp = chkMain(i)) lamp->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmMain::setTestPrinterEnabled(bool on) {
+    ui->cmdSelectCom->setEnabled(on);
+}
+
+void frmMain::clearSendLog() {
+    ui->Text1->clear();
+}
+
+void frmMain::showSendLog(const QByteArray& text) {
+    if (ui->Text1->isVisible()) ui->Text1->setText(QString::fromLatin1(text));
+}
+
+void frmMain::showReceiveLog(const QByteArray& text) {
+    if (ui->Text3->isVisible()) ui->Text3->setText(QString::fromLatin1(text));
 }
 
 void frmMain::buildCounterRows() {
@@ -121,7 +214,7 @@ void frmMain::buildCounterRows() {
         const int nameLeft = p.lastRow ? 18 : 22;
         const int nameWidth = p.width - nameLeft - doneWidth - (p.lastRow ? 2 : 4);
 
-        QCheckBox* lamp = makeLamp(area);
+        QCheckBox* lamp = new Lamp(area);
         lamp->setObjectName(QStringLiteral("Check1_%1").arg(n));
         lamp->setGeometry(p.x + (p.lastRow ? 0 : 2), p.y, 18, RowHeight - 2);
         lamp->setProperty(TagProperty, checkTagFor(n));
@@ -144,8 +237,8 @@ void frmMain::buildCounterRows() {
         check1_[n] = lamp;
         lblTable_[n] = name;
         lblDone_[n] = done;
-        // The installation has four counters; the other places stay hidden.
-        if (n > 4) {
+        // Only the installation's counters are shown.
+        if (n > queue::Counters) {
             lamp->hide();
             name->hide();
             done->hide();
@@ -172,8 +265,8 @@ void frmMain::buildKeyRows() {
 
         lblRemain_[k] = remain;
         chkLock_[k] = lock;
-        // Two service keys have queues; the other rows stay hidden.
-        if (k > 2) {
+        // Only the service keys that have queues are shown.
+        if (k > queue::Keys) {
             remain->hide();
             lock->hide();
         }
@@ -245,9 +338,7 @@ int frmMain::topTwips() const {
 }
 
 bool frmMain::event(QEvent* e) {
-    const bool handled = QMainWindow::event(e);
-    if (e->type() == QEvent::WindowActivate) emit activated();
-    return handled;
+    return QMainWindow::event(e);
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
@@ -256,6 +347,17 @@ void frmMain::closeEvent(QCloseEvent* e) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow()) {
+            // Focus coming back from another program finds this window active
+            // last already; only another window of ours giving way counts.
+            const bool fromOurWindow = w == this && lastActive_ && lastActive_ != this;
+            lastActive_ = w;
+            if (fromOurWindow) emit activated();
+        }
+        return false;
+    }
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         if (watched == ui->Label1)
             emit label1Clicked();

@@ -14,9 +14,13 @@ namespace Ui {
 class frmOptions;
 }
 
+namespace bus {
+class Comm;
+}
+
 namespace station {
 
-class Comm;
+using bus::Comm;
 
 // The port dialog: choose the COM port and the speed, connect or disconnect,
 // check and apply. The lists write Comm::ComPort and Comm::PortSpeed at once;

@@ -1,4 +1,4 @@
-#include "frmOptions.h"
+#include "station/ui/frmOptions.h"
 
 #include "link/Comm.h"
 #include "platform/MessageBox.h"
@@ -153,6 +153,8 @@ void frmOptions::cmdCommApply_Click() {
     } else {
         platform::showMessage(cantOpenText(comm_));
         restoreOldPair();
+        // Start reopens the pair the dialog and the caption name, not the one that failed.
+        comm_.keepAppliedPair();
         selectItem(ui->cboPortNum, comm_.ComPort);
         selectItem(ui->cboSpeed, comm_.PortSpeed);
     }

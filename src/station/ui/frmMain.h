@@ -1,7 +1,10 @@
 #pragma once
 
+#include "station/MainView.h"
+
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -17,17 +20,21 @@ class QPushButton;
 namespace Ui {
 class frmMain;
 }
+namespace queue {
+class KeyLocks;
+}
 
 namespace station {
 
 // The main window: live counts per counter and per ticket key, the lamps of
 // the keypads, the Start/Stop/Exit row, the menus and the hidden maintenance
-// panel. It is a view: the station logic fills its controls and connects to
-// its buttons, actions and signals.
+// panel. It is a view (MainView): the station shows counts, lamps and logs
+// through its methods and hears the operator through MainCommands; the key
+// lock boxes show and edit a queue::KeyLocks.
 //
-// Control arrays are reached by their index as the station numbers them.
-// An index outside an array's range returns nullptr.
-class frmMain : public QMainWindow {
+// The controls stay reachable by their index for the window's own tools and
+// tests; an index outside an array's range returns nullptr.
+class frmMain : public QMainWindow, public MainView {
     Q_OBJECT
 public:
     static constexpr int CounterPlaces = 49; // lblTable, Check1, lblDone: 1..49
@@ -37,11 +44,31 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
+    // Connects the buttons, the menu item "Select Port", activation and
+    // closing to `commands`, and the lock boxes to `locks`.
+    void bind(MainCommands& commands, queue::KeyLocks& locks);
+
+    // MainView
+    void showWindow() override;
+    bool isShown() const override { return isVisible(); }
+    void closeWindow() override { close(); }
+    void showLoadState() override;
+    void setCaption(const QString& caption) override { setWindowTitle(caption); }
+    void showKeyWaiting(int k, int waiting) override;
+    void showCounterDone(int c, int finished) override;
+    void showTotal(int total) override;
+    void setCounterLamp(int n, bool on) override;
+    void setKeypadLamp(int i, bool on) override;
+    void setTestPrinterEnabled(bool on) override;
+    void clearSendLog() override;
+    void showSendLog(const QByteArray& text) override;
+    void showReceiveLog(const QByteArray& text) override;
+
     // Counter rows, n = 1..49.
-    QLabel* lblTable(int n) const;  // counter name ("BÀN n")
-    QCheckBox* Check1(int n) const; // on-line lamp of counter keypad n (0/1)
-    QString Check1Tag(int n) const; // "1" for 1..7, "0" for 9, empty otherwise
-    QLabel* lblDone(int n) const;   // finished numbers of counter n
+    QLabel* lblTable(int n) const;           // counter name ("BÀN n")
+    QCheckBox* Check1(int n) const;          // on-line lamp of counter keypad n (0/1)
+    QString Check1Tag(int n) const override; // "1" for 1..7, "0" for 9, empty otherwise
+    QLabel* lblDone(int n) const;            // finished numbers of counter n
 
     // Key rows, k = 1..18.
     QLabel* lblRemain(int k) const;  // waiting numbers of ticket key k ("PHÍM k : c")
@@ -108,19 +135,21 @@ public:
 
     // Loads a picture file into imgTitle; a missing or unreadable file leaves
     // the picture shown and returns false.
-    bool setTitlePicture(const QString& path);
+    bool setTitlePicture(const QString& path) override;
 
-    bool isMinimizedNow() const;
+    bool isMinimizedNow() const override;
     // Outer left and top edge of the window, in twips.
-    int leftTwips() const;
-    int topTwips() const;
+    int leftTwips() const override;
+    int topTwips() const override;
 
     // The pictures the layout holds before anything is loaded.
     static QPixmap defaultTitlePicture(const QSize& size);
     static QPixmap defaultLogoPicture(const QSize& size);
 
 signals:
-    // The window became the active window.
+    // The window became the active window of the program after another of
+    // its windows (a dialog closing); not when focus comes back from another
+    // program.
     void activated();
     // The window is closing (close box, Exit, end of session); closing is never refused.
     void closing();
@@ -137,7 +166,7 @@ private:
     void buildKeyRows();
     void buildHeaders();
     void buildPictures();
-    QCheckBox* makeLamp(QWidget* parent) const;
+    void showKeyLock(int k);
 
     // The generated form, held here so that users of this header need not see it.
     std::unique_ptr<Ui::frmMain> ui;
@@ -147,6 +176,10 @@ private:
     std::array<QLabel*, KeyPlaces + 1> lblRemain_{};
     std::array<QCheckBox*, KeyPlaces + 1> chkLock_{};
     std::array<QLabel*, 6> label6_{};
+    QPointer<queue::KeyLocks> locks_;
+    // The window of the program that was active last (tracked through the
+    // program's activation events), so an activation can tell where it came from.
+    QPointer<QWidget> lastActive_;
 };
 
 } // namespace station
