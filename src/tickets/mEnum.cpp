@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tickets {
 
@@ -28,7 +30,7 @@ constexpr qint64 MaxReadPerFile = 32 * 1024 * 1024;
 // unless asked for.
 class LineScanner {
 public:
-    explicit LineScanner(platform::RegularFile& file) : file_(file) {}
+    explicit LineScanner(platform::RegularFile& file) : file_(file), buf_(buffer()) {}
 
     // Moves past the next line, keeping up to `cap` of its bytes in `*keep`
     // when given. False when the file has no further line.
@@ -64,7 +66,7 @@ public:
 private:
     bool fill() {
         if (readTotal_ >= MaxReadPerFile) return false;
-        const qint64 n = file_.read(buf_, qMin<qint64>(sizeof buf_, MaxReadPerFile - readTotal_));
+        const qint64 n = file_.read(buf_, qMin<qint64>(BufferSize, MaxReadPerFile - readTotal_));
         if (n <= 0) return false;
         readTotal_ += n;
         pos_ = 0;
@@ -72,8 +74,15 @@ private:
         return true;
     }
 
+    // Large enough for lines 1 to 21 of a full day file in one read.
+    static constexpr qint64 BufferSize = 120 * 1024;
+    static char* buffer() {
+        thread_local std::vector<char> b(BufferSize);
+        return b.data();
+    }
+
     platform::RegularFile& file_;
-    char buf_[64 * 1024];
+    char* buf_;
     qint64 pos_ = 0;
     qint64 len_ = 0;
     qint64 readTotal_ = 0;
@@ -91,19 +100,22 @@ QByteArray valueOf(const QByteArray& line) {
 }
 
 int usedSlots(const QByteArray& value) {
-    int used = 0;
+    std::uint32_t spaces, zeros;
+    std::memcpy(&spaces, "    ", 4);
+    std::memcpy(&zeros, "0000", 4);
     const char* p = value.constData();
     const qsizetype size = value.size();
-    for (int s = 0; s < queue::SlotCount; ++s) {
-        const qsizetype at = qsizetype(s) * 4;
-        if (at >= size) break; // the rest is past the end: all spaces
-        const qsizetype n = qMin<qsizetype>(4, size - at);
-        const char* f = p + at;
-        bool blank = true;
-        for (qsizetype i = 0; i < n; ++i)
-            blank = blank && f[i] == ' ';
-        const bool zeros = n == 4 && std::memcmp(f, "0000", 4) == 0;
-        if (!blank && !zeros) ++used;
+    const int whole = int(qMin<qsizetype>(size / 4, queue::SlotCount));
+    int used = 0;
+    for (int s = 0; s < whole; ++s) {
+        std::uint32_t field;
+        std::memcpy(&field, p + qsizetype(s) * 4, 4);
+        used += (field != spaces && field != zeros);
+    }
+    // A last field cut short by the line's end: its missing characters are spaces.
+    if (whole < queue::SlotCount && size % 4 != 0) {
+        const QByteArray last = value.mid(qsizetype(whole) * 4);
+        if (last.count(' ') != last.size()) ++used;
     }
     return used;
 }

@@ -127,6 +127,8 @@ void frmViewMonth::Form_Load() {
     for (int i = ShownRows + 1; i <= RowCount; ++i) {
         lblTable_[size_t(i)]->hide();
         lblSo_[size_t(i)]->hide();
+        // Stays empty; hidden as well so that the empty rows take no room.
+        lblNam_[size_t(i)]->hide();
     }
     const QDate today = platform::clock().wallNow().date();
     {
