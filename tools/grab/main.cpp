@@ -11,6 +11,10 @@
 #include "station/ui/frmMain.h"
 #include "station/ui/frmOptions.h"
 #include "voice/ui/frmSound.h"
+#include "queue/DayFile.h"
+#include "tickets/ui/frmPrintP.h"
+#include "tickets/ui/frmViewMonth.h"
+#include "tickets/ui/frmViewNum.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +25,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -49,6 +54,47 @@ bool save(QWidget& w, const QDir& dir, const QString& name) {
     }
     QTextStream(stdout) << path << '\n';
     return true;
+}
+
+// The statistics views over a program folder with a few day files of today's
+// year, and the served-number list over sample queues.
+bool grabStatistics(const QDir& dir) {
+    QTemporaryDir program;
+    const QString oldCwd = QDir::currentPath();
+    if (!program.isValid() || !QDir::setCurrent(program.path())) return false;
+    queue::Queues q;
+    q.InitDefault();
+    const int taken[] = {0, 23, 17, 0, 9};
+    int number = 1;
+    for (int c = 1; c <= 4; ++c)
+        for (int i = 0; i < taken[c]; ++i) {
+            const int slot =
+                q.CounterQueue[c].append(QByteArray::number(number++).rightJustified(4, '0'),
+                                         i + 1 < taken[c] ? queue::StatusDone : queue::StatusCalled);
+            q.CounterQueue[c].Time[slot] =
+                QTime(8, 0).addSecs(i * 420 + c * 60).toString("hh:mm:ss").toLatin1() + "    " +
+                QDate::currentDate().toString("dd/MM/yy").toLatin1();
+            q.CounterQueue[c].Dur[slot] = QByteArray::number(95 + i * 13 % 300).rightJustified(4, '0');
+        }
+    const QDate today = QDate::currentDate();
+    for (int back : {0, 1, 40})
+        queue::saveDayFile(queue::dayFilePath(today.addDays(-back)), q, today.addDays(-back),
+                           queue::LockLine{});
+
+    bool ok = true;
+    {
+        tickets::frmPrintP day;
+        ok &= save(day, dir, QStringLiteral("frmPrintP.png"));
+        tickets::frmViewMonth month;
+        ok &= save(month, dir, QStringLiteral("frmViewMonth.png"));
+        tickets::frmViewNum::setQueues(&q);
+        tickets::frmViewNum served;
+        served.txtPrint()->setText(QStringLiteral("17:30"));
+        ok &= save(served, dir, QStringLiteral("frmViewNum.png"));
+        tickets::frmViewNum::setQueues(nullptr);
+    }
+    QDir::setCurrent(oldCwd);
+    return ok;
 }
 
 } // namespace
@@ -144,5 +190,6 @@ int main(int argc, char** argv) {
     sound.chkLanguage(0)->setChecked(true);
     sound.chkLanguage(1)->setChecked(true);
     ok &= save(sound, dir, QStringLiteral("frmSound.png"));
+    ok &= grabStatistics(dir);
     return ok ? 0 : 1;
 }

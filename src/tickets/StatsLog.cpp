@@ -1,0 +1,3 @@
+#include "tickets/StatsLog.h"
+
+Q_LOGGING_CATEGORY(lcStats, "quintaro.tickets.stats")
