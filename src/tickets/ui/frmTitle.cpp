@@ -29,15 +29,23 @@ QByteArray bytesOf(const QString& text) {
 
 } // namespace
 
+namespace {
+bool printable(const QString& text) {
+    for (QChar c : text)
+        if (c == u'"' || !platform::tcvn3::canEncode(c)) return false;
+    return true;
+}
+} // namespace
+
 QValidator::State TitleValidator::validate(QString& input, int& pos) const {
+    // An input method may deliver a letter and its marks apart: keep the composed letter.
     const QString composed = input.normalized(QString::NormalizationForm_C);
-    if (composed != input) {
+    if (composed != input && printable(composed)) {
         pos = qBound(0, pos - int(input.size() - composed.size()), int(composed.size()));
         input = composed;
+        return Acceptable;
     }
-    for (QChar c : input)
-        if (c == u'"' || !platform::tcvn3::canEncode(c)) return Invalid;
-    return Acceptable;
+    return printable(input) ? Acceptable : Invalid;
 }
 
 frmTitle::frmTitle(QWidget* parent) : platform::StationWindow(parent), ui(std::make_unique<Ui::frmTitle>()) {
@@ -84,8 +92,14 @@ TitleSettings frmTitle::settings() const {
 }
 
 void frmTitle::setSettings(const TitleSettings& s) {
-    for (int i = 0; i < 4; ++i)
-        txtTitle(i)->setText(platform::tcvn3::decode(s.txtTitle[size_t(i)]));
+    for (int i = 0; i < 4; ++i) {
+        // Shown exactly as stored: the validator would compose decomposed letters.
+        QLineEdit* box = txtTitle(i);
+        const QValidator* v = box->validator();
+        box->setValidator(nullptr);
+        box->setText(platform::tcvn3::decode(s.txtTitle[size_t(i)]));
+        box->setValidator(v);
+    }
     chkPrint()->setChecked(s.chkPrint == 1);
     chkLPT()->setChecked(s.chkLPT == 1);
 }
