@@ -12,7 +12,8 @@ namespace platform {
 bool DeviceLinePrinter::print(const QByteArray& bytes) {
     lastPath_ = lptDevicePath();
     QFile device(lastPath_);
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly |
+                     QIODevice::Unbuffered)) {
         qCWarning(lcLpt) << "LPT1: cannot open" << lastPath_ << ":" << device.errorString();
         return false;
     }

@@ -14,6 +14,7 @@ struct Pair {
 };
 
 // The Vietnamese part of the code page.
+// clang-format off
 constexpr Pair Table[] = {
     // capitals that have their own code
     {0xA1, u'Ă'}, {0xA2, u'Â'}, {0xA3, u'Ê'}, {0xA4, u'Ô'}, {0xA5, u'Ơ'}, {0xA6, u'Ư'}, {0xA7, u'Đ'},
@@ -46,6 +47,7 @@ constexpr Pair Table[] = {
     // y
     {0xFA, u'ỳ'}, {0xFB, u'ỷ'}, {0xFC, u'ỹ'}, {0xFD, u'ý'}, {0xFE, u'ỵ'},
 };
+// clang-format on
 
 // Character of each byte 128..255.
 const std::array<char16_t, 128>& upperHalf() {

@@ -1,7 +1,7 @@
 #include "tickets/TicketText.h"
 
-#include "queue/TicketIssue.h"
 #include "platform/LinePrinter.h"
+#include "queue/TicketIssue.h"
 
 #include <QLoggingCategory>
 
@@ -116,7 +116,8 @@ QByteArray Print_OutTime(const QDateTime& now) {
     out += "XIN QUY KHACH VUI LONG QUAY LAI GIAO DICH VAO LUC KHAC!" + CRLF + CRLF;
     out += "PLEASE COMBACK IN TIME...!" + CRLF;
     out += NoticeEnd + CRLF;
-    out += "Time: " + now.time().toString(QStringLiteral("HH:mm")).toLatin1() + "    Date: " + dateDMY(now) + CRLF;
+    out += "Time: " + now.time().toString(QStringLiteral("HH:mm")).toLatin1() + "    Date: " + dateDMY(now) +
+           CRLF;
     out += CutNotice + CRLF;
     return out;
 }

@@ -13,7 +13,7 @@ namespace tickets {
 // Printer command bytes (ESC/POS) the tickets use.
 namespace esc {
 inline const QByteArray CRLF("\r\n");
-inline const QByteArray LptStart("\x1b\x4b\xb4", 3);  // ESC K 180
+inline const QByteArray LptStart("\x1b\x4b\xb4", 3); // ESC K 180
 inline const QByteArray ColourBlack48("\x1b\x72\x30", 3);
 inline const QByteArray ColourBlack("\x1b\x72\x00", 3);
 inline const QByteArray ColourRed("\x1b\x72\x01", 3);

@@ -62,7 +62,7 @@ public:
         log_.append({"board", requester, {}, num});
         if (during) during();
     }
-    void printOutOfHours(quint8 requester) override { log_.append({"notice", requester}); }
+    void printOutOfHours(quint8 requester) override { log_.append({"notice", requester, {}, {}, 0}); }
 
     bool lpt = false, rom = false, lptWorks = true;
     std::function<void()> during; // runs while a ticket prints
@@ -91,8 +91,9 @@ struct Fixture {
         QStringList out;
         for (const Event& e : link.events)
             out << (e.what == "send" ? QString("%1 %2 %3").arg(e.addr, 2, 16, QChar('0')).arg(e.code, e.data)
-                    : e.what == "delay" ? QString("delay %1").arg(e.seconds)
-                                        : QString("%1 %2 %3").arg(e.what).arg(e.addr, 2, 16, QChar('0')).arg(e.data));
+                    : e.what == "delay"
+                        ? QString("delay %1").arg(e.seconds)
+                        : QString("%1 %2 %3").arg(e.what).arg(e.addr, 2, 16, QChar('0')).arg(e.data));
         return out;
     }
     struct Save {
@@ -121,7 +122,7 @@ private slots:
         QTest::addColumn<int>("keys");
         QTest::newRow("key 1") << QByteArray("010000000") << 0x001;
         QTest::newRow("keys 1 and 2") << QByteArray("030000000") << 0x003;
-        QTest::newRow("key 8, lower case") << QByteArray("8000") + "00000" << 0x080;
+        QTest::newRow("key 8") << QByteArray("8000") + "00000" << 0x080;
         QTest::newRow("keys 9 and 10") << QByteArray("000300000") << 0x300;
         QTest::newRow("bits naming no key") << QByteArray("00FC00000") << 0x000;
         QTest::newRow("not hex counts 0") << QByteArray("G10100000") << 0x100;
@@ -284,7 +285,8 @@ private slots:
         };
         f.link.receive(0xFF, "010000000");
         f.issue.OnTicketKeys();
-        QCOMPARE(f.trace(), QStringList({"board ff 0001", "board aa 0002", "aa F3 000000000", "ff F3 000000000"}));
+        QCOMPARE(f.trace(),
+                 QStringList({"board ff 0001", "board aa 0002", "aa F3 000000000", "ff F3 000000000"}));
         const NumQueue& q = f.queues.KeyQueue[1];
         QCOMPARE(q.Status[1], StatusWaiting);
         QCOMPARE(q.Status[2], StatusWaiting);

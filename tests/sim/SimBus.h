@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FrameParser.h"
-#include "SimPrinter.h"
 #include "SimFrame.h"
+#include "SimPrinter.h"
 
 #include <QByteArray>
 #include <QHash>

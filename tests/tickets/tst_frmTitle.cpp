@@ -21,8 +21,10 @@ namespace {
 // "Ngân hàng Á Châu", "Chi nhánh Sài Gòn", "Cảm ơn quý khách", "" as an earlier installation wrote them.
 const QByteArray Header = "Ng\xA9n h\xB5ng \xA1 Ch\xA9u";
 const QByteArray Header2 = "Chi nh\xB8nh S\xB5i G\xDFn";
-const QByteArray Footer = "C\xB6m \xACn qu\xFD kh\xB8" "ch";
-const QByteArray Earlier = "\"" + Header + "\"\r\n\"" + Header2 + "\"\r\n\"" + Footer + "\"\r\n\"\"\r\n\"1\"\r\n\"0\"\r\n";
+const QByteArray Footer = "C\xB6m \xACn qu\xFD kh\xB8"
+                          "ch";
+const QByteArray Earlier =
+    "\"" + Header + "\"\r\n\"" + Header2 + "\"\r\n\"" + Footer + "\"\r\n\"\"\r\n\"1\"\r\n\"0\"\r\n";
 
 // Types `text` one character at a time, as an input method delivers it.
 void type(QWidget* w, const QString& text) {
@@ -97,7 +99,8 @@ private slots:
         QByteArray all;
         for (int b = 1; b < 256; ++b)
             if (b != '"' && b != '\r' && b != '\n') all += char(b);
-        const QByteArray file = "\"" + all.left(200) + "\"\r\n\"" + all.mid(200) + "\"\r\n\"\"\r\n\"x\"\r\n\"0\"\r\n\"1\"\r\n";
+        const QByteArray file =
+            "\"" + all.left(200) + "\"\r\n\"" + all.mid(200) + "\"\r\n\"\"\r\n\"x\"\r\n\"0\"\r\n\"1\"\r\n";
         env.writeFile("title.txt", file);
         Title::get().cmdOK_Click();
         QCOMPARE(env.readFile("title.txt"), file);
@@ -110,8 +113,10 @@ private slots:
         w.txtTitle(3)->setText(QStringLiteral("Hẹn gặp lại"));
         w.chkLPT()->setChecked(true);
         w.cmdOK_Click();
-        QCOMPARE(env.readFile("title.txt"),
-                 QByteArray("\"Ng\xA9n h\xB5ng\"\r\n\"\"\r\n\"\"\r\n\"H\xD1n g\xC6p l\xB9i\"\r\n\"0\"\r\n\"1\"\r\n"));
+        QCOMPARE(
+            env.readFile("title.txt"),
+            QByteArray(
+                "\"Ng\xA9n h\xB5ng\"\r\n\"\"\r\n\"\"\r\n\"H\xD1n g\xC6p l\xB9i\"\r\n\"0\"\r\n\"1\"\r\n"));
         QVERIFY(env.boxes().shown.isEmpty());
     }
 
@@ -150,16 +155,17 @@ private slots:
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("lpt");
         QTest::newRow("empty") << QByteArray() << QStringList{"", "", "", ""} << false << false;
-        QTest::newRow("two lines, no end") << QByteArray("\"A\"\r\n\"B") << QStringList{"A", "B", "", ""} << false
-                                           << false;
-        QTest::newRow("no quotes, LF only") << QByteArray("A\nB\nC\nD\n1\n1\n") << QStringList{"A", "B", "C", "D"}
-                                            << true << true;
+        QTest::newRow("two lines, no end")
+            << QByteArray("\"A\"\r\n\"B") << QStringList{"A", "B", "", ""} << false << false;
+        QTest::newRow("no quotes, LF only")
+            << QByteArray("A\nB\nC\nD\n1\n1\n") << QStringList{"A", "B", "C", "D"} << true << true;
         QTest::newRow("bad switches") << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"yes\"\r\n\"7\"\r\n")
                                       << QStringList{"", "", "", ""} << false << false;
-        QTest::newRow("CR only, extra lines") << QByteArray("\"a\"\r\"b\"\r\"c\"\r\"d\"\r\"1\"\r\"1\"\r\"x\"\r")
-                                              << QStringList{"a", "b", "c", "d"} << true << true;
-        QTest::newRow("text after the quotes") << QByteArray("\"a\" junk\r\n\"b\r\n") << QStringList{"a", "b", "", ""}
-                                               << false << false;
+        QTest::newRow("CR only, extra lines")
+            << QByteArray("\"a\"\r\"b\"\r\"c\"\r\"d\"\r\"1\"\r\"1\"\r\"x\"\r")
+            << QStringList{"a", "b", "c", "d"} << true << true;
+        QTest::newRow("text after the quotes")
+            << QByteArray("\"a\" junk\r\n\"b\r\n") << QStringList{"a", "b", "", ""} << false << false;
     }
     void damagedFiles() {
         QFETCH(QByteArray, file);

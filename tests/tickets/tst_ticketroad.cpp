@@ -43,7 +43,8 @@ struct Handlers : station::MessageHandlers {
 };
 
 // "Ngân hàng", "Cảm ơn quý khách" in TCVN3.
-const QByteArray TitleFile = "\"Ng\xA9n h\xB5ng\"\r\n\"\"\r\n\"C\xB6m \xACn qu\xFD kh\xB8" "ch\"\r\n\"\"\r\n";
+const QByteArray TitleFile = "\"Ng\xA9n h\xB5ng\"\r\n\"\"\r\n\"C\xB6m \xACn qu\xFD kh\xB8"
+                             "ch\"\r\n\"\"\r\n";
 
 struct Road {
     explicit Road(const QByteArray& switches = "\"0\"\r\n\"0\"\r\n") {
@@ -131,7 +132,10 @@ private slots:
         const sim::PrintJob& job = r.bus.printed().first();
         QCOMPARE(job.board, board);
         QCOMPARE(job.bytes, tickets::Build_Print_Char("0001",
-                                                      {"Ng\xA9n h\xB5ng", "", "C\xB6m \xACn qu\xFD kh\xB8" "ch", ""},
+                                                      {"Ng\xA9n h\xB5ng", "",
+                                                       "C\xB6m \xACn qu\xFD kh\xB8"
+                                                       "ch",
+                                                       ""},
                                                       QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))));
         QVERIFY(job.text.contains(QStringLiteral("Ngân hàng")));
         QVERIFY(job.text.contains(QStringLiteral("Cảm ơn quý khách")));
@@ -160,7 +164,8 @@ private slots:
         loaded.InitDefault();
         queue::LockLine locks;
         const QDate today = r.env.clock().wallNow().date();
-        QCOMPARE(queue::loadDayFile(queue::dayFilePath(today), today, loaded, locks), queue::LoadResult::Loaded);
+        QCOMPARE(queue::loadDayFile(queue::dayFilePath(today), today, loaded, locks),
+                 queue::LoadResult::Loaded);
         for (int k = 1; k <= 2; ++k) {
             QCOMPARE(loaded.KeyQueue[k].Status, r.queues.KeyQueue[k].Status);
             QCOMPARE(loaded.KeyQueue[k].Num, r.queues.KeyQueue[k].Num);
@@ -237,7 +242,11 @@ private slots:
         r.bus.pressTicketKeys(0xFF, 0x1);
         r.poll(0xFF);
         QCOMPARE(r.env.readFile("lp0"),
-                 tickets::lptTicketText("0001", {"Ng\xA9n h\xB5ng", "", "C\xB6m \xACn qu\xFD kh\xB8" "ch", ""},
+                 tickets::lptTicketText("0001",
+                                        {"Ng\xA9n h\xB5ng", "",
+                                         "C\xB6m \xACn qu\xFD kh\xB8"
+                                         "ch",
+                                         ""},
                                         QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))));
         QVERIFY(r.bus.printed().isEmpty());
         QCOMPARE(r.queues.KeyQueue[1].Status[1], queue::StatusWaiting);
@@ -267,7 +276,8 @@ private slots:
         queue::Queues restarted;
         restarted.InitDefault();
         queue::LockLine locks;
-        QCOMPARE(queue::loadDayFile(queue::dayFilePath(today), today, restarted, locks), queue::LoadResult::Loaded);
+        QCOMPARE(queue::loadDayFile(queue::dayFilePath(today), today, restarted, locks),
+                 queue::LoadResult::Loaded);
         QCOMPARE(restarted.KeyQueue[1].Next, 2);
         QCOMPARE(restarted.KeyQueue[1].Num[1], "0001");
     }

@@ -30,8 +30,8 @@ const QByteArray CRLF = "\r\n";
 const QDateTime When(QDate(2026, 12, 13), QTime(8, 1, 15));
 const TicketTitles Plain{"NGAN HANG", "", "CAM ON QUY KHACH", "   "};
 const TicketTitles Full{"NGAN HANG", "CHI NHANH 1", "CAM ON QUY KHACH", "XIN CHAO"};
-const QByteArray Number = bytes({0x1b, 0x72, 0x01, 0x1b, 0x61, 0x01, 0x1b, 0x21, 0x30}) + "STT: " +
-                          bytes({0x1b, 0x21, 0x30}) + "0007";
+const QByteArray Number = bytes({0x1b, 0x72, 0x01, 0x1b, 0x61, 0x01, 0x1b, 0x21, 0x30}) +
+                          "STT: " + bytes({0x1b, 0x21, 0x30}) + "0007";
 
 // The controller form, written out line by line.
 QByteArray boardTicket(bool full) {
@@ -166,7 +166,8 @@ private slots:
         n += "Time: 08:01    Date: 13/12/2026" + CRLF;
         n += bytes({0x1d, 0x56, 0x42, 0x50}) + CRLF;
         QCOMPARE(Print_OutTime(When), n);
-        QCOMPARE(Print_OutTime(QDateTime(QDate(2027, 1, 2), QTime(17, 5, 59))).count("Time: 17:05    Date: 02/01/2027"),
+        QCOMPARE(Print_OutTime(QDateTime(QDate(2027, 1, 2), QTime(17, 5, 59)))
+                     .count("Time: 17:05    Date: 02/01/2027"),
                  1);
     }
 

@@ -3,9 +3,10 @@
 // looked at without a display.
 
 #include "link/Comm.h"
+#include "queue/ui/frmReset.h"
 #include "station/frmMain.h"
 #include "station/frmOptions.h"
-#include "queue/ui/frmReset.h"
+#include "tickets/ui/frmTitle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,5 +85,15 @@ int main(int argc, char** argv) {
     station::Comm comm;
     station::frmOptions options(comm, [] {});
     ok &= save(options, dir, QStringLiteral("frmOptions.png"));
+
+    // The ticket titles, with Vietnamese lines.
+    tickets::frmTitle& title = platform::LazyWindow<tickets::frmTitle>::get();
+    title.txtTitle(0)->setText(QStringLiteral("Ngân hàng Thương mại Cổ phần"));
+    title.txtTitle(1)->setText(QStringLiteral("Chi nhánh Sài Gòn"));
+    title.txtTitle(2)->setText(QStringLiteral("Cảm ơn quý khách"));
+    title.txtTitle(3)->setText(QStringLiteral("Hẹn gặp lại"));
+    title.chkPrint()->setChecked(true);
+    ok &= save(title, dir, QStringLiteral("frmTitle.png"));
+    platform::LazyWindow<tickets::frmTitle>::discard();
     return ok ? 0 : 1;
 }
