@@ -118,6 +118,7 @@ QList<SimFrame> SimBus::polls() const {
 void SimBus::clearRecord() {
     frames_.clear();
     answers_.clear();
+    printed_.clear();
 }
 
 void SimBus::receive(const QByteArray& bytes) {
@@ -139,10 +140,20 @@ void SimBus::handle(const SimFrame& f) {
     }
     const int addr = f.addrValue();
     if (addr < 0 || silent_.contains(quint8(addr))) return;
+    if (f.kind == SimFrame::Kind::Cmd && (addr == PrinterFE || addr == PrinterFD)) print(quint8(addr), f);
     if (f.isPoll() && isKeypad(addr))
         answerPoll(quint8(addr));
     else
         answerAck(quint8(addr));
+}
+
+void SimBus::print(quint8 board, const SimFrame& f) {
+    auto it = printers_.find(board);
+    if (it == printers_.end()) it = printers_.insert(board, PrinterBoard(board));
+    if (const auto job = it->take(f.code, f.data, f.endTime)) {
+        printed_.append(*job);
+        emit ticketPrinted(*job);
+    }
 }
 
 void SimBus::answerPoll(quint8 addr) {

@@ -2,6 +2,7 @@
 
 #include "FrameParser.h"
 #include "SimFrame.h"
+#include "SimPrinter.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -84,6 +85,8 @@ public:
     const QList<SimFrame>& frames() const { return frames_; }
     QList<SimFrame> polls() const;
     const QList<SimAnswer>& answers() const { return answers_; }
+    // What the printer boards FE and FD printed, in order.
+    const QList<PrintJob>& printed() const { return printed_; }
     int noiseBytes() const { return parser_.noiseBytes(); }
     void clearRecord();
 
@@ -93,6 +96,7 @@ public:
 signals:
     void frameReceived(const sim::SimFrame& frame);
     void answerDelivered(const sim::SimAnswer& answer);
+    void ticketPrinted(const sim::PrintJob& job);
 
 private:
     struct Scripted {
@@ -105,6 +109,7 @@ private:
     void handle(const SimFrame& f);
     void answerPoll(quint8 addr);
     void answerAck(quint8 addr);
+    void print(quint8 board, const SimFrame& f);
     int send(const QByteArray& bytes, double delaySec, int polledAddr, bool acceptable);
 
     Transmitter transmit_;
@@ -120,6 +125,8 @@ private:
     QHash<quint8, quint8> otherAddrNext_;
     QList<SimFrame> frames_;
     QList<SimAnswer> answers_;
+    QHash<quint8, PrinterBoard> printers_;
+    QList<PrintJob> printed_;
     int nextId_ = 1;
 };
 

@@ -98,6 +98,13 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     }
+    // What the printer boards print, as readable text.
+    QObject::connect(&bus, &sim::SimBus::ticketPrinted, &app, [t0](const sim::PrintJob& job) {
+        std::printf("%9.3f  printer %02X printed:\n", job.time - t0, job.board);
+        for (const QString& line : job.text.split(u'\n'))
+            std::printf("             %s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    });
     sim::BusDemo* demo = cli.isSet(demoOpt) ? new sim::BusDemo(bus, 3000, &app) : nullptr;
     Q_UNUSED(demo);
 

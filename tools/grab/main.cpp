@@ -15,6 +15,7 @@
 #include "tickets/ui/frmPrintP.h"
 #include "tickets/ui/frmViewMonth.h"
 #include "tickets/ui/frmViewNum.h"
+#include "tickets/ui/frmTitle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,5 +192,14 @@ int main(int argc, char** argv) {
     sound.chkLanguage(1)->setChecked(true);
     ok &= save(sound, dir, QStringLiteral("frmSound.png"));
     ok &= grabStatistics(dir);
+    // The ticket titles, with Vietnamese lines.
+    tickets::frmTitle& title = platform::LazyWindow<tickets::frmTitle>::get();
+    title.txtTitle(0)->setText(QStringLiteral("Ngân hàng Thương mại Cổ phần"));
+    title.txtTitle(1)->setText(QStringLiteral("Chi nhánh Sài Gòn"));
+    title.txtTitle(2)->setText(QStringLiteral("Cảm ơn quý khách"));
+    title.txtTitle(3)->setText(QStringLiteral("Hẹn gặp lại"));
+    title.chkPrint()->setChecked(true);
+    ok &= save(title, dir, QStringLiteral("frmTitle.png"));
+    platform::LazyWindow<tickets::frmTitle>::discard();
     return ok ? 0 : 1;
 }

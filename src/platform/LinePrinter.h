@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// The printer on the PC's parallel port ("LPT1"): raw printer bytes, written
+// in one go while the port is open.
+class LinePrinter {
+public:
+    virtual ~LinePrinter() = default;
+    // Opens the port, writes all of `bytes` and closes it again; false when
+    // the port cannot be opened or takes fewer bytes than it was given.
+    virtual bool print(const QByteArray& bytes) = 0;
+};
+
+// "LPT1" as a device file: Ports/LPT1 of the settings store, else /dev/lp0.
+// The path is opened for writing but never created, so a missing printer is
+// a failure and not a new file; a plain file already there is appended to.
+class DeviceLinePrinter : public LinePrinter {
+public:
+    bool print(const QByteArray& bytes) override;
+    // The device path the last print used (or tried).
+    QString lastPath() const { return lastPath_; }
+
+private:
+    QString lastPath_;
+};
+
+} // namespace platform

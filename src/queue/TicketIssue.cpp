@@ -1,0 +1,142 @@
+#include "queue/TicketIssue.h"
+
+#include "queue/WorkHours.h"
+
+#include "link/Frames.h"
+#include "platform/Clock.h"
+
+#include <QLoggingCategory>
+
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcIssue, "quintaro.queue.tickets")
+
+namespace queue {
+
+namespace {
+
+constexpr int BitmapKeys = 10;
+
+unsigned hexPair(const QByteArray& two) {
+    unsigned v = 0;
+    if (two.size() != 2 || !bus::readHex(two, v)) return 0;
+    return v;
+}
+
+} // namespace
+
+quint8 printerBoardOf(quint8 keypad) {
+    if (keypad == bus::KeypadAddr1) return bus::PrinterAddr1;
+    if (keypad == bus::KeypadAddr2) return bus::PrinterAddr2;
+    return 0;
+}
+
+quint16 KeyBitmap(const QByteArray& frame) {
+    // Data characters 1-2 (keys 1..8) and 3-4 (keys 9 and 10) sit at frame offsets 5 and 7.
+    const unsigned low = hexPair(frame.mid(5, 2));
+    const unsigned high = hexPair(frame.mid(7, 2));
+    return quint16(low | (high & 0x03) << 8);
+}
+
+QList<RomFrame> RomTicket(const QByteArray& num, const QDateTime& now) {
+    return {
+        {"F5", "00000" + num},
+        {"F0", "000" + now.date().toString(QStringLiteral("ddMMyy")).toLatin1()},
+        {"F1", "000" + now.time().toString(QStringLiteral("HHmmss")).toLatin1()},
+    };
+}
+
+TicketIssue::TicketIssue(Queues& queues, TicketLink& link, TicketPrinting& printing, const WorkHours& hours,
+                         const TicketKeyLocks& locks)
+    : queues_(queues), link_(link), printing_(printing), hours_(hours), locks_(locks) {}
+
+void TicketIssue::changed() {
+    if (queuesChanged) queuesChanged();
+}
+
+void TicketIssue::OnTicketKeys() {
+    // Read before anything is sent: sending empties RxBuf, and frames handled
+    // while tickets print move FrameAddr.
+    const QByteArray frame = link_.RxBuf();
+    const quint8 requester = link_.FrameAddr();
+    const QByteArray low = frame.mid(5, 2), high = frame.mid(7, 2);
+    if (hexPair(low) == 0 && hexPair(high) == 0) {
+        link_.SetReplyFlag();
+        return;
+    }
+    const quint16 keys = KeyBitmap(frame);
+    for (int key = 1; key <= BitmapKeys; ++key)
+        if ((keys >> (key - 1)) & 1 && !locks_.isKeyLocked(key)) IssueTicket(quint8(key), requester);
+    link_.SendCmd(requester, "F3", "000000000");
+    link_.SetReplyFlag();
+}
+
+void TicketIssue::IssueTicket(quint8 key) {
+    IssueTicket(key, link_.FrameAddr());
+}
+
+void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
+    if (key < 1 || key > KeyCount) return;
+    NumQueue& q = queues_.KeyQueue[key];
+    const int slot = (q.Next >= 1 && q.Next <= SlotCount) ? q.Next : 1;
+    const QByteArray num = QByteArray::number(slot).rightJustified(4, '0');
+    q.Num[slot] = num;
+    // A count that has reached its largest value stays there.
+    if (queues_.TicketCount < std::numeric_limits<qint16>::max()) ++queues_.TicketCount;
+
+    enum class Route { Lpt, Board, Rom, OutOfHours };
+    Route route = Route::OutOfHours;
+    if (printing_.chkLPT())
+        route = Route::Lpt;
+    else if (hours_.IsWorkTime())
+        route = printing_.chkPrint() ? Route::Rom : Route::Board;
+
+    if (route == Route::OutOfHours) {
+        printing_.printOutOfHours(requester);
+        return;
+    }
+
+    // Reserve the number before printing: printing waits and handles other
+    // frames meanwhile, and a request handled then must get the next number.
+    q.takeSlot();
+    changed();
+
+    bool handedOver = true;
+    switch (route) {
+    case Route::Lpt:
+        handedOver = printing_.printOnLpt(num);
+        break;
+    case Route::Board:
+        printing_.printThroughBoard(num, requester);
+        break;
+    case Route::Rom:
+        SendTicketToPrinterBoard(num, requester);
+        break;
+    case Route::OutOfHours:
+        break;
+    }
+    if (!handedOver) {
+        qCWarning(lcIssue) << "ticket" << num << "of key" << key << "not printed; the number stays unused";
+        return;
+    }
+    // A day reset during the printing has emptied the queue: the number belongs to no queue now.
+    NumQueue& after = queues_.KeyQueue[key];
+    if (after.Num[slot] != num) {
+        qCWarning(lcIssue) << "ticket" << num << "of key" << key << "printed across a day reset; not queued";
+        return;
+    }
+    after.Status[slot] = StatusWaiting;
+    changed();
+}
+
+void TicketIssue::SendTicketToPrinterBoard(const QByteArray& num, quint8 requester) {
+    const QList<RomFrame> frames = RomTicket(num, platform::clock().wallNow());
+    const quint8 board = printerBoardOf(requester);
+    if (board == 0) return;
+    for (int i = 0; i < frames.size(); ++i) {
+        link_.SendCmd(board, frames[i].code, frames[i].data);
+        if (i < 2) link_.Delay(RomTicketPause);
+    }
+}
+
+} // namespace queue

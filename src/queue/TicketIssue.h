@@ -1,0 +1,98 @@
+#pragma once
+
+#include "queue/Queues.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <functional>
+
+namespace queue {
+
+class WorkHours;
+
+// The ticket-key locks of the main window: chkLock(key), 0 = free.
+class TicketKeyLocks {
+public:
+    virtual ~TicketKeyLocks() = default;
+    virtual bool isKeyLocked(int key) const = 0;
+};
+
+// The ticket printers and their settings, as ticket issue sees them.
+class TicketPrinting {
+public:
+    virtual ~TicketPrinting() = default;
+    // The route switches: "LPT1" (chkLPT is 1) and "PRINT IN ROM" (chkPrint not 0).
+    virtual bool chkLPT() = 0;
+    virtual bool chkPrint() = 0;
+    // The ticket with its title lines on the parallel-port printer; false when it was not printed.
+    virtual bool printOnLpt(const QByteArray& num) = 0;
+    // The ticket text with its title lines through the controller to the printer board of `requester`.
+    virtual void printThroughBoard(const QByteArray& num, quint8 requester) = 0;
+    // The out-of-hours notice to the printer board of `requester`.
+    virtual void printOutOfHours(quint8 requester) = 0;
+};
+
+// What ticket issue needs of the controller link.
+class TicketLink {
+public:
+    virtual ~TicketLink() = default;
+    // The frame being handled (RxBuf) and its sender (FrameAddr).
+    virtual QByteArray RxBuf() const = 0;
+    virtual quint8 FrameAddr() const = 0;
+    // Sends one command frame and waits for its answer (not used).
+    virtual void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9) = 0;
+    // Waits, processing events.
+    virtual void Delay(double seconds) = 0;
+    // Ends the answer wait of the poll that brought the frame.
+    virtual void SetReplyFlag() = 0;
+};
+
+// Pauses after the "F5" and "F0" frames of the board's own ticket template.
+constexpr double RomTicketPause = 0.15;
+
+// The printer board of a ticket keypad (FE for FF, FD for AA), or 0 for any other address.
+quint8 printerBoardOf(quint8 keypad);
+
+// The two keys of a "0B" frame's bitmap: bit k-1 of the result is key k (1..10).
+// A pair of characters that is not a hexadecimal number counts as 0.
+quint16 KeyBitmap(const QByteArray& frame);
+
+// The three frames of the board's own ticket template: code and 9 data characters.
+struct RomFrame {
+    QByteArray code, data;
+};
+QList<RomFrame> RomTicket(const QByteArray& num, const QDateTime& now);
+
+// A customer's press of the service keys on a ticket keypad: numbering, printing,
+// the waiting slot and the keypad's acknowledgement.
+class TicketIssue {
+public:
+    TicketIssue(Queues& queues, TicketLink& link, TicketPrinting& printing, const WorkHours& hours,
+                const TicketKeyLocks& locks);
+
+    // Told each time a number has been reserved or has become waiting, so the day
+    // file can be saved at once: a number once printed is never issued again,
+    // whatever happens to the station afterwards.
+    std::function<void()> queuesChanged;
+
+    // Handler of a received "0B" frame (RxBuf, from FrameAddr).
+    void OnTicketKeys();
+    // One ticket of `key`, printed for the keypad that sent the frame being handled.
+    void IssueTicket(quint8 key);
+    // One ticket of `key`, printed for keypad `requester`.
+    void IssueTicket(quint8 key, quint8 requester);
+    // The template ticket's three frames to the printer board of `requester`.
+    void SendTicketToPrinterBoard(const QByteArray& num, quint8 requester);
+
+private:
+    void changed();
+
+    Queues& queues_;
+    TicketLink& link_;
+    TicketPrinting& printing_;
+    const WorkHours& hours_;
+    const TicketKeyLocks& locks_;
+};
+
+} // namespace queue

@@ -1,0 +1,33 @@
+#include "tickets/TicketPrinter.h"
+
+#include "tickets/TicketText.h"
+#include "tickets/TitleReader.h"
+
+#include "platform/Clock.h"
+
+namespace tickets {
+
+TicketPrinter::TicketPrinter(TitleReader& titles, platform::LinePrinter& lpt, PrinterBus& bus)
+    : titles_(titles), lpt_(lpt), bus_(bus) {}
+
+bool TicketPrinter::chkLPT() {
+    return titles_.chkLPT();
+}
+
+bool TicketPrinter::chkPrint() {
+    return titles_.chkPrint();
+}
+
+bool TicketPrinter::printOnLpt(const QByteArray& num) {
+    return Print_Char(lpt_, num, titles_.titles(), platform::clock().wallNow());
+}
+
+void TicketPrinter::printThroughBoard(const QByteArray& num, quint8 requester) {
+    PrintDirect(bus_, requester, Build_Print_Char(num, titles_.titles(), platform::clock().wallNow()));
+}
+
+void TicketPrinter::printOutOfHours(quint8 requester) {
+    PrintDirect(bus_, requester, Print_OutTime(platform::clock().wallNow()));
+}
+
+} // namespace tickets

@@ -1,0 +1,287 @@
+// The ticket road in process, in virtual time: a keypad's "0B" answer to a
+// poll goes through the real controller link to ticket issue, and the
+// simulated printer boards print what the station sends them.
+#include "tickets/LinkBus.h"
+#include "tickets/TicketPrinter.h"
+#include "tickets/TicketText.h"
+#include "tickets/ui/frmTitle.h"
+
+#include "queue/DayFile.h"
+#include "queue/TicketIssue.h"
+#include "queue/WorkHours.h"
+
+#include "link/BoardText.h"
+#include "link/Comm.h"
+#include "link/Link.h"
+#include "link/MessageHandlers.h"
+
+#include "platform/LinePrinter.h"
+#include "platform/SettingsStore.h"
+
+#include "FakePort.h"
+#include "SimBus.h"
+#include "SimCodec.h"
+#include "support/TestEnv.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Hours : queue::WorkHours {
+    bool IsWorkTime() const override { return open; }
+    bool open = true;
+};
+
+struct Locks : queue::TicketKeyLocks {
+    bool isKeyLocked(int key) const override { return locked.contains(key); }
+    QSet<int> locked;
+};
+
+struct Handlers : bus::MessageHandlers {
+    queue::TicketIssue* issue = nullptr;
+    void OnTicketKeys() override { issue->OnTicketKeys(); }
+};
+
+// "Ngân hàng", "Cảm ơn quý khách" in TCVN3.
+const QByteArray TitleFile = "\"Ng\xA9n h\xB5ng\"\r\n\"\"\r\n\"C\xB6m \xACn qu\xFD kh\xB8"
+                             "ch\"\r\n\"\"\r\n";
+
+struct Road {
+    explicit Road(const QByteArray& switches = "\"0\"\r\n\"0\"\r\n") {
+        env.writeFile("title.txt", TitleFile + switches);
+        sim::FakePort::installFactory(bus, env.clock(), {2});
+        comm = std::make_unique<bus::Comm>();
+        comm->ComPort = 1;
+        comm->PortSpeed = 5; // 9600 baud
+        QVERIFY(comm->OpenPort());
+        link = std::make_unique<bus::Link>(*comm, board);
+        link->InitLink();
+        linkBus = std::make_unique<tickets::LinkBus>(*link);
+        printer = std::make_unique<tickets::TicketPrinter>(titles, lpt, *linkBus);
+        queues.InitDefault();
+        issue = std::make_unique<queue::TicketIssue>(queues, *linkBus, *printer, hours, locks);
+        issue->queuesChanged = [this] { save(); };
+        handlers.issue = issue.get();
+        link->setHandlers(&handlers);
+    }
+    ~Road() {
+        link.reset();
+        comm.reset();
+        sim::FakePort::removeFactory();
+        platform::LazyWindow<tickets::frmTitle>::discard();
+    }
+    void save() {
+        const QDate today = env.clock().wallNow().date();
+        ++saves;
+        QVERIFY(queue::saveDayFile(queue::dayFilePath(today), queues, today, queue::LockLine{}));
+    }
+    // One poll of keypad `addr`, with everything it brings handled inside its answer wait.
+    void poll(quint8 addr) {
+        link->rx.PollAddr = addr;
+        link->AskCPU(addr, "0000000");
+    }
+    QList<sim::SimFrame> framesTo(int addr, const QByteArray& code) const {
+        QList<sim::SimFrame> out;
+        for (const sim::SimFrame& f : bus.frames())
+            if (f.kind == sim::SimFrame::Kind::Cmd && f.addrValue() == addr && f.code == code) out.append(f);
+        return out;
+    }
+    double timeOf(int addr, const QByteArray& code) const {
+        const auto f = framesTo(addr, code);
+        return f.isEmpty() ? -1 : f.first().startTime;
+    }
+
+    TestEnv env;
+    sim::SimBus bus;
+    std::unique_ptr<bus::Comm> comm;
+    bus::BoardText board;
+    std::unique_ptr<bus::Link> link;
+    std::unique_ptr<tickets::LinkBus> linkBus;
+    tickets::FormTitleReader titles;
+    platform::DeviceLinePrinter lpt;
+    std::unique_ptr<tickets::TicketPrinter> printer;
+    queue::Queues queues;
+    Hours hours;
+    Locks locks;
+    std::unique_ptr<queue::TicketIssue> issue;
+    Handlers handlers;
+    int saves = 0;
+};
+
+} // namespace
+
+class TestTicketRoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keypadsPrintOnTheirOwnBoards_data() {
+        QTest::addColumn<int>("keypad");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("board");
+        QTest::newRow("key 1 on FF prints on FE") << 0xFF << 1 << 0xFE;
+        QTest::newRow("key 2 on AA prints on FD") << 0xAA << 2 << 0xFD;
+    }
+    void keypadsPrintOnTheirOwnBoards() {
+        QFETCH(int, keypad);
+        QFETCH(int, key);
+        QFETCH(int, board);
+        Road r;
+        r.bus.pressTicketKeys(quint8(keypad), quint16(1 << (key - 1)));
+        r.poll(quint8(keypad));
+        QCOMPARE(r.bus.printed().size(), 1);
+        const sim::PrintJob& job = r.bus.printed().first();
+        QCOMPARE(job.board, board);
+        QCOMPARE(job.bytes, tickets::Build_Print_Char("0001",
+                                                      {"Ng\xA9n h\xB5ng", "",
+                                                       "C\xB6m \xACn qu\xFD kh\xB8"
+                                                       "ch",
+                                                       ""},
+                                                      QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))));
+        QVERIFY(job.text.contains(QStringLiteral("Ngân hàng")));
+        QVERIFY(job.text.contains(QStringLiteral("Cảm ơn quý khách")));
+        QVERIFY(job.text.contains(QStringLiteral("[red][centre][big]STT: [big]0001")));
+        QCOMPARE(r.framesTo(0xFE + 0xFD - board, "F2").size(), 0);
+        // "F3" to the keypad after the ticket.
+        QCOMPARE(r.framesTo(keypad, "F3").size(), 1);
+        QVERIFY(r.timeOf(keypad, "F3") > r.framesTo(board, "F2").last().startTime);
+        QCOMPARE(r.queues.KeyQueue[key].Status[1], queue::StatusWaiting);
+        QCOMPARE(r.queues.KeyQueue[key].Next, 2);
+    }
+
+    void bothKeysInOneFrame() {
+        Road r;
+        r.bus.pressTicketKeys(0xFF, 0x3);
+        r.poll(0xFF);
+        QCOMPARE(r.bus.printed().size(), 2);
+        QVERIFY(r.bus.printed()[0].text.contains("STT: [big]0001"));
+        QVERIFY(r.bus.printed()[1].text.contains("STT: [big]0001"));
+        QVERIFY(r.bus.printed()[1].time < r.timeOf(0xFF, "F3"));
+        QCOMPARE(r.framesTo(0xFF, "F3").size(), 1);
+        QCOMPARE(r.queues.KeyQueue[1].Status[1], queue::StatusWaiting);
+        QCOMPARE(r.queues.KeyQueue[2].Status[1], queue::StatusWaiting);
+        // The day file holds the waiting numbers and the count.
+        queue::Queues loaded;
+        loaded.InitDefault();
+        queue::LockLine locks;
+        const QDate today = r.env.clock().wallNow().date();
+        QCOMPARE(queue::loadDayFile(queue::dayFilePath(today), today, loaded, locks),
+                 queue::LoadResult::Loaded);
+        for (int k = 1; k <= 2; ++k) {
+            QCOMPARE(loaded.KeyQueue[k].Status, r.queues.KeyQueue[k].Status);
+            QCOMPARE(loaded.KeyQueue[k].Num, r.queues.KeyQueue[k].Num);
+            QCOMPARE(loaded.KeyQueue[k].Next, 2);
+        }
+        QCOMPARE(loaded.TicketCount, 3);
+    }
+
+    void lockedKeyIssuesNothingButIsAcknowledged() {
+        Road r;
+        r.locks.locked = {1};
+        r.bus.pressTicketKeys(0xFF, 0x1);
+        r.poll(0xFF);
+        QVERIFY(r.bus.printed().isEmpty());
+        QCOMPARE(r.framesTo(0xFF, "F3").size(), 1);
+        QCOMPARE(r.queues.TicketCount, 1);
+    }
+
+    void outOfHoursPrintsTheNoticeAndUsesNoNumber() {
+        Road r;
+        r.hours.open = false;
+        r.bus.pressTicketKeys(0xAA, 0x1);
+        r.poll(0xAA);
+        QCOMPARE(r.bus.printed().size(), 1);
+        QCOMPARE(r.bus.printed()[0].board, 0xFD);
+        QVERIFY(r.bus.printed()[0].text.contains("OUT OFF TIME"));
+        QVERIFY(r.bus.printed()[0].text.contains("Time: 08:00    Date: 13/12/2026"));
+        QCOMPARE(r.queues.KeyQueue[1].Next, 1);
+        QCOMPARE(r.queues.KeyQueue[1].Status[1], queue::StatusEmpty);
+        QCOMPARE(r.queues.TicketCount, 2);
+    }
+
+    void templateTicketOnTheRequestersBoard() {
+        Road r("\"1\"\r\n\"0\"\r\n");
+        r.env.clock().setWall(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 3)));
+        r.queues.KeyQueue[1].Next = 7;
+        r.bus.pressTicketKeys(0xAA, 0x1);
+        r.poll(0xAA);
+        const auto f5 = r.framesTo(0xFD, "F5"), f0 = r.framesTo(0xFD, "F0"), f1 = r.framesTo(0xFD, "F1");
+        QCOMPARE(f5.size(), 1);
+        QCOMPARE(f5[0].data, "000000007");
+        QCOMPARE(f0[0].data, "000131226");
+        QCOMPARE(f1[0].data, "000090503");
+        // The silent board's answer wait (0.25 s) and the pause (0.15 s) before each next frame.
+        QVERIFY(f0[0].startTime - f5[0].endTime >= 0.40 - 1e-6);
+        QVERIFY(f1[0].startTime - f0[0].endTime >= 0.40 - 1e-6);
+        QCOMPARE(r.bus.printed().size(), 1);
+        QVERIFY(r.bus.printed()[0].fromTemplate);
+        QCOMPARE(r.bus.printed()[0].text, QStringLiteral("[template] STT: 0007   13/12/26 09:05:03"));
+        QCOMPARE(r.queues.KeyQueue[1].Status[7], queue::StatusWaiting);
+    }
+
+    void requestInsideAnotherTicketsPrinting() {
+        Road r;
+        r.bus.pressTicketKeys(0xFF, 0x1);
+        // A second press arrives while the first ticket is still being sent.
+        r.env.clock().schedule(3.0, [&] { r.bus.sendRaw(sim::SimCodec::cmdFrame(0xFF, "0B", "010000000")); });
+        r.poll(0xFF);
+        QCOMPARE(r.bus.printed().size(), 2);
+        QStringList numbers;
+        for (const sim::PrintJob& j : r.bus.printed())
+            numbers << j.text.section("STT: [big]", 1).left(4);
+        numbers.sort();
+        QCOMPARE(numbers, QStringList({"0001", "0002"}));
+        QCOMPARE(r.queues.KeyQueue[1].Status[1], queue::StatusWaiting);
+        QCOMPARE(r.queues.KeyQueue[1].Status[2], queue::StatusWaiting);
+        QCOMPARE(r.queues.KeyQueue[1].Next, 3);
+    }
+
+    void lptWritesTheDevice() {
+        Road r("\"0\"\r\n\"1\"\r\n");
+        platform::settingsStore()->setValue("Ports/LPT1", r.env.path("lp0"));
+        r.env.writeFile("lp0", "");
+        r.bus.pressTicketKeys(0xFF, 0x1);
+        r.poll(0xFF);
+        QCOMPARE(r.env.readFile("lp0"),
+                 tickets::lptTicketText("0001",
+                                        {"Ng\xA9n h\xB5ng", "",
+                                         "C\xB6m \xACn qu\xFD kh\xB8"
+                                         "ch",
+                                         ""},
+                                        QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))));
+        QVERIFY(r.bus.printed().isEmpty());
+        QCOMPARE(r.queues.KeyQueue[1].Status[1], queue::StatusWaiting);
+    }
+
+    void missingLptLeavesTheNumberUnused() {
+        Road r("\"0\"\r\n\"1\"\r\n");
+        platform::settingsStore()->setValue("Ports/LPT1", r.env.path("lp0"));
+        r.bus.pressTicketKeys(0xFF, 0x1);
+        r.poll(0xFF);
+        QVERIFY(!QFile::exists(r.env.path("lp0")));
+        QCOMPARE(r.queues.KeyQueue[1].Status[1], queue::StatusEmpty);
+        QCOMPARE(r.queues.KeyQueue[1].Next, 2);
+        QCOMPARE(r.framesTo(0xFF, "F3").size(), 1);
+    }
+
+    void aPrintedNumberSurvivesAKill() {
+        Road r;
+        QByteArray fileWhilePrinting;
+        const QDate today = r.env.clock().wallNow().date();
+        // The station dies while the ticket is on its way to the printer.
+        r.env.clock().schedule(2.0, [&] { fileWhilePrinting = r.env.readFile(queue::dayFileName(today)); });
+        r.bus.pressTicketKeys(0xFF, 0x1);
+        r.poll(0xFF);
+        QVERIFY(!fileWhilePrinting.isEmpty());
+        r.env.writeFile(queue::dayFileName(today), fileWhilePrinting);
+        queue::Queues restarted;
+        restarted.InitDefault();
+        queue::LockLine locks;
+        QCOMPARE(queue::loadDayFile(queue::dayFilePath(today), today, restarted, locks),
+                 queue::LoadResult::Loaded);
+        QCOMPARE(restarted.KeyQueue[1].Next, 2);
+        QCOMPARE(restarted.KeyQueue[1].Num[1], "0001");
+    }
+};
+
+QTEST_MAIN(TestTicketRoad)
+#include "tst_ticketroad.moc"
