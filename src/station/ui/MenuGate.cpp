@@ -3,6 +3,7 @@
 #include "frmPassWord.h"
 
 #include <QLoggingCategory>
+#include <QWidget>
 
 namespace station {
 
@@ -39,6 +40,11 @@ void MenuGate::run(Item item) {
     }
     if (openers_.at(item)) openers_.at(item)();
     else qCWarning(lcMenu) << "no window is connected to" << Table.at(item).caption;
+}
+
+void toggleShown(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets)
+        w->setVisible(w->isHidden());
 }
 
 } // namespace station

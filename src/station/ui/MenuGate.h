@@ -2,6 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+
+class QWidget;
 
 namespace station {
 
@@ -75,5 +78,9 @@ private:
     std::array<std::function<void()>, ItemCount> openers_;
     std::function<void()> toggle_;
 };
+
+// Shows each widget that is hidden and hides each that is shown (the main
+// window's maintenance controls).
+void toggleShown(std::initializer_list<QWidget*> widgets);
 
 } // namespace station
