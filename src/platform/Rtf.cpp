@@ -50,11 +50,13 @@ int hexValue(char c) {
 
 bool isSkippedDestination(const QByteArray& word) {
     static const char* const words[] = {
-        "stylesheet", "info",        "pict",        "object",    "header",  "headerl",  "headerr",
-        "headerf",    "footer",      "footerl",     "footerr",   "footerf", "footnote", "listtable",
-        "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
-        "latentstyles", "datastore", "fldinst",     "filetbl",   "revtbl",  "pntext",   "pntxta",
-        "pntxtb",     "nonshppict",  "shpinst",     "falt",      "panose",  "bkmkstart", "bkmkend"};
+        "stylesheet",   "info",      "pict",      "object",     "header",
+        "headerl",      "headerr",   "headerf",   "footer",     "footerl",
+        "footerr",      "footerf",   "footnote",  "listtable",  "listoverridetable",
+        "rsidtbl",      "generator", "xmlnstbl",  "themedata",  "colorschememapping",
+        "latentstyles", "datastore", "fldinst",   "filetbl",    "revtbl",
+        "pntext",       "pntxta",    "pntxtb",    "nonshppict", "shpinst",
+        "falt",         "panose",    "bkmkstart", "bkmkend"};
     for (const char* w : words)
         if (word == w) return true;
     return false;
@@ -209,9 +211,12 @@ private:
             }
         } else if (g.dest == Dest::ColourTable) {
             const int v = std::clamp(hasParam ? param : 0, 0, 255);
-            if (w == "red") r_ = v, colourSet_ = true;
-            else if (w == "green") g_ = v, colourSet_ = true;
-            else if (w == "blue") b_ = v, colourSet_ = true;
+            if (w == "red")
+                r_ = v, colourSet_ = true;
+            else if (w == "green")
+                g_ = v, colourSet_ = true;
+            else if (w == "blue")
+                b_ = v, colourSet_ = true;
         } else if (w == "deff" && hasParam) {
             defaultFont_ = param;
         } else if (w == "f" && hasParam) {
@@ -254,8 +259,10 @@ private:
         case Dest::Skip:
             return;
         case Dest::FontTable:
-            if (ch == u';') endFontEntry();
-            else if (fontName_.size() < MaxFontNameLength) fontName_ += ch;
+            if (ch == u';')
+                endFontEntry();
+            else if (fontName_.size() < MaxFontNameLength)
+                fontName_ += ch;
             return;
         case Dest::ColourTable:
             if (ch == u';') endColourEntry();

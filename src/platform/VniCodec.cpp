@@ -9,8 +9,8 @@ namespace {
 // Lower-case mark bytes; the capital forms are these less 20h.
 constexpr char Acute = char(0xF9), Grave = char(0xF8), Hook = char(0xFB), Tilde = char(0xF5),
                Dot = char(0xEF);
-constexpr char Circumflex = char(0xE2), CircAcute = char(0xE1), CircGrave = char(0xE0),
-               CircHook = char(0xE5), CircTilde = char(0xE3), CircDot = char(0xE4);
+constexpr char Circumflex = char(0xE2), CircAcute = char(0xE1), CircGrave = char(0xE0), CircHook = char(0xE5),
+               CircTilde = char(0xE3), CircDot = char(0xE4);
 constexpr char Breve = char(0xEA), BreveAcute = char(0xE9), BreveGrave = char(0xE8), BreveHook = char(0xFA),
                BreveTilde = char(0xFC), BreveDot = char(0xEB);
 // The dot below under y has a mark of its own.

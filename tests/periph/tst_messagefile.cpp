@@ -11,7 +11,8 @@ using station::ColourRun;
 
 namespace {
 
-const QString Lower = QStringLiteral("aáàảãạăắằẳẵặâấầẩẫậeéèẻẽẹêếềểễệiíìỉĩịoóòỏõọôốồổỗộơớờởỡợuúùủũụưứừửữựyýỳỷỹỵđ");
+const QString Lower =
+    QStringLiteral("aáàảãạăắằẳẵặâấầẩẫậeéèẻẽẹêếềểễệiíìỉĩịoóòỏõọôốồổỗộơớờởỡợuúùủũụưứừửữựyýỳỷỹỵđ");
 
 QString textOf(const QList<rtf::Span>& spans) {
     QString t;
@@ -34,11 +35,14 @@ private slots:
         QTest::newRow("circumflex and acute") << QStringLiteral("tiếng") << QByteArray("tie\xE1ng");
         QTest::newRow("d with stroke") << QStringLiteral("đĐ") << QByteArray("\xF1\xD1");
         QTest::newRow("horn letters") << QStringLiteral("ơƯớỰ") << QByteArray("\xF4\xD6\xF4\xF9\xD6\xCF");
-        QTest::newRow("breve") << QStringLiteral("ăẶ") << QByteArray("a\xEA" "A\xCB");
+        QTest::newRow("breve") << QStringLiteral("ăẶ")
+                               << QByteArray("a\xEA"
+                                             "A\xCB");
         QTest::newRow("marked i") << QStringLiteral("íìỉĩịĨ") << QByteArray("\xED\xEC\xE6\xF3\xF2\xD3");
         QTest::newRow("y with dot") << QStringLiteral("ỵỴ") << QByteArray("y\xEEY\xCE");
         QTest::newRow("caption") << QStringLiteral("LÚC KHỞI ĐỘNG")
-                                 << QByteArray("LU\xD9" "C KH\xD4\xDBI \xD1O\xC4NG");
+                                 << QByteArray("LU\xD9"
+                                               "C KH\xD4\xDBI \xD1O\xC4NG");
     }
     void vniKnownAnswers() {
         QFETCH(QString, text);
@@ -66,7 +70,9 @@ private slots:
         QVERIFY(!vni::canEncode(QStringLiteral("€")));
         QCOMPARE(vni::encode(QStringLiteral("a€b")), QByteArray("a?b"));
         // A mark of the other case still makes one letter; the base gives the case.
-        QCOMPARE(vni::decode("A\xF9" "a\xD9"), QStringLiteral("Áá"));
+        QCOMPARE(vni::decode("A\xF9"
+                             "a\xD9"),
+                 QStringLiteral("Áá"));
         // A mark byte with no base before it is read as its Latin-1 character.
         QCOMPARE(vni::decode("\xE4"), QStringLiteral("ä"));
     }
@@ -80,11 +86,12 @@ private slots:
         o.defaultFont = QStringLiteral("vni-times");
         o.bold = true;
         o.halfPoints = 24;
-        const QByteArray expected = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 vni-times;}"
-                                    "{\\f1\\fnil\\fcharset0 Times New Roman;}}\r\n"
-                                    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\r\n"
-                                    "\\viewkind4\\uc1\\pard\\b\\fs24 \\f0\\cf1 A\\{b\\}\\\\"
-                                    "\\f0\\cf2 \\par\r\n\\'e9\\f1\\cf0 \\'80\\u969?\\par\r\n}\r\n";
+        const QByteArray expected =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 vni-times;}"
+            "{\\f1\\fnil\\fcharset0 Times New Roman;}}\r\n"
+            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\r\n"
+            "\\viewkind4\\uc1\\pard\\b\\fs24 \\f0\\cf1 A\\{b\\}\\\\"
+            "\\f0\\cf2 \\par\r\n\\'e9\\f1\\cf0 \\'80\\u969?\\par\r\n}\r\n";
         QCOMPARE(rtf::write(spans, o), expected);
         QCOMPARE(rtf::read(expected), spans);
     }
@@ -92,10 +99,11 @@ private slots:
     // A file as a word processor writes it: generator, stylesheet, \uc0, a
     // font table without inner groups, colours by index.
     void readsForeignFile() {
-        const QByteArray file = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat{\\fonttbl\\f0\\fnil VNI-Times;"
-                                "\\f1\\fswiss Arial;}\r\n{\\colortbl ;\\red0\\green255\\blue0;\\red255\\green255\\blue0;}"
-                                "{\\*\\generator Riched20 10.0;}{\\stylesheet{\\s0 Normal;}}\\viewkind4\\uc1 "
-                                "\\pard\\cf1\\b\\f0\\fs24 LA\\'c0U\\cf2  1\\par\r\n\\f1\\cf0\\uc0\\u8364 x\\par\r\n}";
+        const QByteArray file =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat{\\fonttbl\\f0\\fnil VNI-Times;"
+            "\\f1\\fswiss Arial;}\r\n{\\colortbl ;\\red0\\green255\\blue0;\\red255\\green255\\blue0;}"
+            "{\\*\\generator Riched20 10.0;}{\\stylesheet{\\s0 Normal;}}\\viewkind4\\uc1 "
+            "\\pard\\cf1\\b\\f0\\fs24 LA\\'c0U\\cf2  1\\par\r\n\\f1\\cf0\\uc0\\u8364 x\\par\r\n}";
         const QList<rtf::Span> spans = rtf::read(file);
         QCOMPARE(spans.size(), 3);
         QCOMPARE(spans.at(0), (rtf::Span{QStringLiteral("LA\xC0U"), QStringLiteral("VNI-Times"), 65280}));
@@ -112,7 +120,9 @@ private slots:
     void messageRoundTrip() {
         const QList<QList<ColourRun>> boxes = {
             {{QStringLiteral("XIN CHÀO QUÝ KHÁCH"), 255}},
-            {{QStringLiteral("Mời "), 65280}, {QStringLiteral("quý khách"), 65535}, {QStringLiteral(" chờ"), 255}},
+            {{QStringLiteral("Mời "), 65280},
+             {QStringLiteral("quý khách"), 65535},
+             {QStringLiteral(" chờ"), 255}},
             {{QStringLiteral("HẾT GIỜ\nGIAO DỊCH"), 65535}, {QStringLiteral("\n{\\}\t"), 255}},
             {{QStringLiteral("Ưu tiên: ỵ ẫ ặ ở Ö ä € 😀 ω"), 255}},
             {},
@@ -147,14 +157,14 @@ private slots:
         QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zz}") << QStringLiteral("azz");
         QTest::newRow("backslash at end") << QByteArray("ab\\") << QStringLiteral("ab");
         QTest::newRow("bare u") << QByteArray("a\\u b\\u-") << QStringLiteral("ab-");
-        QTest::newRow("huge parameter") << QByteArray("\\u99999999999999999999 x\\cf-99999999999 y")
-                                        << QStringLiteral("y");
+        QTest::newRow("huge parameter")
+            << QByteArray("\\u99999999999999999999 x\\cf-99999999999 y") << QStringLiteral("y");
         QTest::newRow("bin past the end") << QByteArray("a\\bin999999999 bbbb") << QStringLiteral("a");
         QTest::newRow("uc skips") << QByteArray("\\uc2\\u8364\\'80\\'80x") << QStringLiteral("€x");
         QTest::newRow("lone surrogate") << QByteArray("\\u-10179?a") << QStringLiteral("\uFFFDa");
         QTest::newRow("nul and controls") << QByteArray("a\0b\x01\\'01c", 10) << QStringLiteral("abc");
-        QTest::newRow("colour index out of range") << QByteArray("{\\colortbl;\\red1;}\\cf9 a")
-                                                   << QStringLiteral("a");
+        QTest::newRow("colour index out of range")
+            << QByteArray("{\\colortbl;\\red1;}\\cf9 a") << QStringLiteral("a");
     }
     void damagedInput() {
         QFETCH(QByteArray, input);

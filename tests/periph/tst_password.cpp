@@ -66,17 +66,19 @@ private slots:
         QTest::addColumn<QStringList>("pass");
         QTest::addColumn<QStringList>("fail");
         using C = PasswordStore::Change;
-        QTest::newRow("nothing stored") << QString() << QStringList() << -1 << QStringList{""}
-                                        << QStringList{"x", " "};
-        QTest::newRow("first password") << QString() << QStringList{"", "Secret1", "Secret1"} << int(C::Stored)
-                                        << QStringList{"Secret1"} << QStringList{"", "secret1", "Secret1 "};
-        QTest::newRow("confirmation differs") << QString() << QStringList{"", "a", "b"}
-                                              << int(C::ConfirmMismatch) << QStringList{""} << QStringList{"a"};
+        QTest::newRow("nothing stored")
+            << QString() << QStringList() << -1 << QStringList{""} << QStringList{"x", " "};
+        QTest::newRow("first password")
+            << QString() << QStringList{"", "Secret1", "Secret1"} << int(C::Stored) << QStringList{"Secret1"}
+            << QStringList{"", "secret1", "Secret1 "};
+        QTest::newRow("confirmation differs")
+            << QString() << QStringList{"", "a", "b"} << int(C::ConfirmMismatch) << QStringList{""}
+            << QStringList{"a"};
         QTest::newRow("old password wrong") << QStringLiteral("old") << QStringList{"bad", "n", "n"}
                                             << int(C::OldIncorrect) << QStringList{"old"} << QStringList{"n"};
-        QTest::newRow("back to the empty password") << QStringLiteral("old") << QStringList{"old", "", ""}
-                                                    << int(C::Stored) << QStringList{""}
-                                                    << QStringList{"old"};
+        QTest::newRow("back to the empty password")
+            << QStringLiteral("old") << QStringList{"old", "", ""} << int(C::Stored) << QStringList{""}
+            << QStringList{"old"};
         QTest::newRow("earlier installation") << QStringLiteral("Mật khẩu") << QStringList() << -1
                                               << QStringList{"Mật khẩu"} << QStringList{"Mat khau", ""};
     }
@@ -128,7 +130,8 @@ private slots:
         // The settings file replaced by a folder cannot be written.
         QFile::remove(env->settingsPath());
         QVERIFY(QDir().mkpath(env->settingsPath()));
-        QCOMPARE(Fast.change(QString(), QStringLiteral("n"), QStringLiteral("n")), PasswordStore::Change::NotWritten);
+        QCOMPARE(Fast.change(QString(), QStringLiteral("n"), QStringLiteral("n")),
+                 PasswordStore::Change::NotWritten);
     }
 
     void promptAsksUntilRight() {
@@ -193,9 +196,18 @@ private slots:
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
-        QTest::newRow("mismatch") << "" << "a" << "b" << "New password in confirm incorrect" << int(MsgIcon::Critical);
-        QTest::newRow("wrong old") << "x" << "a" << "a" << "New password in invalid" << int(MsgIcon::Critical);
-        QTest::newRow("stored") << "" << "a" << "a" << "New Password OK" << int(MsgIcon::Information);
+        QTest::newRow("mismatch") << ""
+                                  << "a"
+                                  << "b"
+                                  << "New password in confirm incorrect" << int(MsgIcon::Critical);
+        QTest::newRow("wrong old") << "x"
+                                   << "a"
+                                   << "a"
+                                   << "New password in invalid" << int(MsgIcon::Critical);
+        QTest::newRow("stored") << ""
+                                << "a"
+                                << "a"
+                                << "New Password OK" << int(MsgIcon::Information);
     }
     void changeDialogOutcomes() {
         QFETCH(QString, oldText);
@@ -229,7 +241,8 @@ private slots:
         QStringList guarded;
         for (const MenuGate::Entry& e : MenuGate::Table)
             if (e.guarded) guarded << QString::fromLatin1(e.window);
-        QCOMPARE(guarded, (QStringList{"frmOptions", "frmGroups", "frmTable", "frmSound", "frmStair", "frmTitle"}));
+        QCOMPARE(guarded,
+                 (QStringList{"frmOptions", "frmGroups", "frmTable", "frmSound", "frmStair", "frmTitle"}));
         QVERIFY(!MenuGate::Table[MenuGate::Message].modal);
 
         // A wrong or abandoned prompt opens nothing; the right one opens the window.

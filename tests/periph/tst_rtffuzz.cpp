@@ -12,12 +12,46 @@ namespace {
 constexpr int Inputs = 100'000;
 
 // Pieces that steer random input into the reader's corners.
-const char* const Tokens[] = {"{", "}", "\\", "\\'", "\\'e", "\\'c0", "\\u", "\\u-", "\\u-10179?", "\\u56832",
-                              "\\uc0", "\\uc5", "\\par", "\\line", "\\tab", "\\cf", "\\cf1 ", "\\cf99",
-                              "\\f", "\\f1 ", "\\plain", "\\*", "\\bin", "\\bin5 ", "\\bin99999999999",
-                              "{\\fonttbl{\\f1 vni-times;}}", "{\\colortbl;\\red255;\\green255\\blue9;}",
-                              "\\red", "\\deff1", ";", " ", "\r\n", "\\~", "\\{", "\\}", "\\\\",
-                              "{\\*\\generator x;}", "{\\pict 0102}", "\\fonttbl", "\\colortbl"};
+const char* const Tokens[] = {"{",
+                              "}",
+                              "\\",
+                              "\\'",
+                              "\\'e",
+                              "\\'c0",
+                              "\\u",
+                              "\\u-",
+                              "\\u-10179?",
+                              "\\u56832",
+                              "\\uc0",
+                              "\\uc5",
+                              "\\par",
+                              "\\line",
+                              "\\tab",
+                              "\\cf",
+                              "\\cf1 ",
+                              "\\cf99",
+                              "\\f",
+                              "\\f1 ",
+                              "\\plain",
+                              "\\*",
+                              "\\bin",
+                              "\\bin5 ",
+                              "\\bin99999999999",
+                              "{\\fonttbl{\\f1 vni-times;}}",
+                              "{\\colortbl;\\red255;\\green255\\blue9;}",
+                              "\\red",
+                              "\\deff1",
+                              ";",
+                              " ",
+                              "\r\n",
+                              "\\~",
+                              "\\{",
+                              "\\}",
+                              "\\\\",
+                              "{\\*\\generator x;}",
+                              "{\\pict 0102}",
+                              "\\fonttbl",
+                              "\\colortbl"};
 
 // One character of the text as read, with its colour.
 QList<QPair<QChar, qint32>> flat(const QList<rtf::Span>& spans) {
@@ -30,11 +64,14 @@ QList<QPair<QChar, qint32>> flat(const QList<rtf::Span>& spans) {
 
 QList<QByteArray> seeds() {
     QList<QByteArray> s;
-    s << station::messageToRtf({{QStringLiteral("XIN CHÀO QUÝ KHÁCH"), 255}, {QStringLiteral("\nLẦU 2"), 65280}});
-    s << station::messageToRtf({{QStringLiteral("€ ω 😀 {\\}"), 65535}, {QStringLiteral("Ưu tiên"), rtf::Auto}});
-    s << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl\\f0\\fnil VNI-Times;\\f1\\fswiss Arial;}{\\colortbl ;\\red0"
-                    "\\green255\\blue0;}{\\*\\generator Riched20;}\\viewkind4\\uc1\\pard\\cf1\\b\\f0\\fs24 LA\\'c0U"
-                    "\\par\r\n\\f1\\uc0\\u8364 x\\par\r\n}");
+    s << station::messageToRtf(
+        {{QStringLiteral("XIN CHÀO QUÝ KHÁCH"), 255}, {QStringLiteral("\nLẦU 2"), 65280}});
+    s << station::messageToRtf(
+        {{QStringLiteral("€ ω 😀 {\\}"), 65535}, {QStringLiteral("Ưu tiên"), rtf::Auto}});
+    s << QByteArray(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl\\f0\\fnil VNI-Times;\\f1\\fswiss Arial;}{\\colortbl ;\\red0"
+        "\\green255\\blue0;}{\\*\\generator Riched20;}\\viewkind4\\uc1\\pard\\cf1\\b\\f0\\fs24 LA\\'c0U"
+        "\\par\r\n\\f1\\uc0\\u8364 x\\par\r\n}");
     return s;
 }
 
@@ -72,8 +109,10 @@ QByteArray randomInput(QRandomGenerator& rng) {
     QByteArray b;
     const int len = int(rng.bounded(300));
     while (b.size() < len) {
-        if (rng.bounded(4) == 0) b += Tokens[rng.bounded(quint32(std::size(Tokens)))];
-        else b += char(rng.bounded(256));
+        if (rng.bounded(4) == 0)
+            b += Tokens[rng.bounded(quint32(std::size(Tokens)))];
+        else
+            b += char(rng.bounded(256));
     }
     return b;
 }
@@ -98,9 +137,10 @@ private slots:
             if (chars.size() > input.size()) QFAIL(qPrintable("more text than input: " + input.toHex()));
             for (int c = 0; c < chars.size(); ++c) {
                 const QChar ch = chars.at(c).first;
-                const bool pairedHigh = ch.isHighSurrogate() && c + 1 < chars.size() &&
-                                        chars.at(c + 1).first.isLowSurrogate();
-                const bool pairedLow = ch.isLowSurrogate() && c > 0 && chars.at(c - 1).first.isHighSurrogate();
+                const bool pairedHigh =
+                    ch.isHighSurrogate() && c + 1 < chars.size() && chars.at(c + 1).first.isLowSurrogate();
+                const bool pairedLow =
+                    ch.isLowSurrogate() && c > 0 && chars.at(c - 1).first.isHighSurrogate();
                 if ((ch.isSurrogate() && !pairedHigh && !pairedLow) ||
                     (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n'))
                     QFAIL(qPrintable("unclean text from " + input.toHex()));

@@ -38,8 +38,10 @@ void MenuGate::run(Item item) {
         PassOK = askPassword_();
         if (!PassOK) return;
     }
-    if (openers_.at(item)) openers_.at(item)();
-    else qCWarning(lcMenu) << "no window is connected to" << Table.at(item).caption;
+    if (openers_.at(item))
+        openers_.at(item)();
+    else
+        qCWarning(lcMenu) << "no window is connected to" << Table.at(item).caption;
 }
 
 void toggleShown(std::initializer_list<QWidget*> widgets) {

@@ -8,8 +8,10 @@ namespace rtf = platform::rtf;
 
 void appendRun(QList<ColourRun>& runs, const QString& text, qint32 colour) {
     if (text.isEmpty()) return;
-    if (!runs.isEmpty() && runs.last().colour == colour) runs.last().text += text;
-    else runs.append({text, colour});
+    if (!runs.isEmpty() && runs.last().colour == colour)
+        runs.last().text += text;
+    else
+        runs.append({text, colour});
 }
 
 QByteArray messageToRtf(const QList<ColourRun>& runs) {

@@ -170,7 +170,8 @@ void frmMsg::loadSettings() {
             continue;
         }
         const QByteArray bytes = file.read(MaxFileBytes);
-        if (!file.atEnd()) qCWarning(lcMsg) << file.fileName() << "is read only to its first" << MaxFileBytes << "bytes";
+        if (!file.atEnd())
+            qCWarning(lcMsg) << file.fileName() << "is read only to its first" << MaxFileBytes << "bytes";
         setRuns(i, messageFromRtf(bytes));
     }
     for (int i = 0; i < BoxCount; ++i)
@@ -189,8 +190,9 @@ void frmMsg::Form_Unload() {
         }
     }
     if (!failed.isEmpty())
-        platform::showMessage(QStringLiteral("Can't save the message file %1").arg(failed.join(QStringLiteral(", "))),
-                              platform::appTitle(), platform::MsgIcon::Critical);
+        platform::showMessage(
+            QStringLiteral("Can't save the message file %1").arg(failed.join(QStringLiteral(", "))),
+            platform::appTitle(), platform::MsgIcon::Critical);
 }
 
 std::optional<qint32> frmMsg::SelColor(int i) const {
@@ -224,7 +226,8 @@ QList<ColourRun> frmMsg::runs(int i) const {
     QList<ColourRun> out;
     const QTextDocument* doc = boxes_.at(i)->document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin()) appendRun(out, QStringLiteral("\n"), out.isEmpty() ? platform::rtf::Auto : out.last().colour);
+        if (block != doc->begin())
+            appendRun(out, QStringLiteral("\n"), out.isEmpty() ? platform::rtf::Auto : out.last().colour);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QString text = fragment.text();
