@@ -16,6 +16,14 @@
 #include "tickets/ui/frmViewMonth.h"
 #include "tickets/ui/frmViewNum.h"
 #include "tickets/ui/frmTitle.h"
+// Draws the main window, its dialogs and the message editor with
+// a few sample values and saves each as a PNG file, so the layouts can be
+// looked at without a display.
+
+#include "station/ui/frmCHPW.h"
+#include "station/ui/frmMsg.h"
+#include "station/ui/frmPassWord.h"
+#include "station/ui/frmSplash.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +35,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTextStream>
 
 namespace {
@@ -201,5 +210,23 @@ int main(int argc, char** argv) {
     title.chkPrint()->setChecked(true);
     ok &= save(title, dir, QStringLiteral("frmTitle.png"));
     platform::LazyWindow<tickets::frmTitle>::discard();
+    // Password prompt, change dialog, About box and the board message editor.
+    station::frmPassWord prompt;
+    prompt.txtPassword()->setText(QStringLiteral("secret"));
+    ok &= save(prompt, dir, QStringLiteral("frmPassWord.png"));
+    station::frmCHPW change;
+    change.txtOld()->setText(QStringLiteral("old"));
+    change.txtNew()->setText(QStringLiteral("new1"));
+    ok &= save(change, dir, QStringLiteral("frmCHPW.png"));
+    station::frmSplash about;
+    ok &= save(about, dir, QStringLiteral("frmSplash.png"));
+    station::frmMsgState msgState;
+    station::frmMsg* msg = station::frmMsg::open(msgState);
+    msg->setRuns(0, {{QStringLiteral("XIN KÍNH CHÀO QUÝ KHÁCH"), station::frmMsg::Red}});
+    msg->setRuns(1, {{QStringLiteral("MỜI QUÝ KHÁCH "), station::frmMsg::Green},
+                     {QStringLiteral("LẤY SỐ"), station::frmMsg::Yellow}});
+    msg->setRuns(2, {{QStringLiteral("HẾT GIỜ GIAO DỊCH\nHẸN GẶP LẠI"), station::frmMsg::Yellow}});
+    ok &= save(*msg, dir, QStringLiteral("frmMsg.png"));
+    delete msg;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,70 @@
+#include "frmCHPW.h"
+
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "ui_frmCHPW.h"
+
+namespace station {
+
+frmCHPW::frmCHPW(QWidget* parent, PasswordStore store)
+    : QDialog(parent), ui(std::make_unique<Ui::frmCHPW>()), store_(store) {
+    ui->setupUi(this);
+    setModal(true);
+    setFixedSize(size());
+    for (QLineEdit* box : {ui->txtOld, ui->txtNew, ui->txtConfirm})
+        box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    connect(ui->txtOld, &QLineEdit::returnPressed, ui->txtNew, [this] { ui->txtNew->setFocus(); });
+    connect(ui->txtNew, &QLineEdit::returnPressed, ui->txtConfirm, [this] { ui->txtConfirm->setFocus(); });
+    connect(ui->txtConfirm, &QLineEdit::returnPressed, this, &frmCHPW::cmdOK_Click);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmCHPW::cmdOK_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmCHPW::cmdCancel_Click);
+}
+
+frmCHPW::~frmCHPW() = default;
+
+QLineEdit* frmCHPW::txtOld() const {
+    return ui->txtOld;
+}
+QLineEdit* frmCHPW::txtNew() const {
+    return ui->txtNew;
+}
+QLineEdit* frmCHPW::txtConfirm() const {
+    return ui->txtConfirm;
+}
+QPushButton* frmCHPW::cmdOK() const {
+    return ui->cmdOK;
+}
+QPushButton* frmCHPW::cmdCancel() const {
+    return ui->cmdCancel;
+}
+
+void frmCHPW::cmdOK_Click() {
+    using platform::MsgIcon;
+    switch (store_.change(ui->txtOld->text(), ui->txtNew->text(), ui->txtConfirm->text())) {
+    case PasswordStore::Change::ConfirmMismatch:
+        platform::showMessage(QStringLiteral("New password in confirm incorrect"), platform::appTitle(),
+                              MsgIcon::Critical);
+        break;
+    case PasswordStore::Change::OldIncorrect:
+        platform::showMessage(QStringLiteral("New password in invalid"), platform::appTitle(),
+                              MsgIcon::Critical);
+        break;
+    case PasswordStore::Change::Stored:
+        platform::showMessage(QStringLiteral("New Password OK"), platform::appTitle(), MsgIcon::Information);
+        break;
+    case PasswordStore::Change::NotWritten:
+        platform::showMessage(
+            QStringLiteral("Can't write the new password to %1").arg(platform::settingsFilePath()),
+            platform::appTitle(), MsgIcon::Critical);
+        break;
+    }
+    for (QLineEdit* box : {ui->txtOld, ui->txtNew, ui->txtConfirm})
+        box->clear();
+    accept();
+}
+
+void frmCHPW::cmdCancel_Click() {
+    reject();
+}
+
+} // namespace station
