@@ -9,7 +9,7 @@
 
 namespace app {
 
-App::App() : station_(windows_) {
+App::App() : station_(windows_), engine_(station_, windows_) {
     platform::setMessageBox(&boxes_);
     station_.setProgramEnd(this);
 }

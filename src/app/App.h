@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Engine.h"
 #include "platform/ui/QtMessageBox.h"
 #include "station/ClockTickJobs.h"
 #include "station/Station.h"
@@ -28,6 +29,7 @@ private:
     platform::QtMessageBoxService boxes_;
     station::QtStationWindows windows_;
     station::Station station_;
+    Engine engine_;
 };
 
 } // namespace app

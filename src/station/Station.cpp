@@ -256,6 +256,7 @@ void Station::bringResetForward() {
 void Station::tmrACK_Timer() {
     tmrACK.setEnabled(false);
     poller.tmrACK_Timer();
+    if (voice_) voice_->IsSoundQueueEmpty();
     if (!ended_) tmrACK.setEnabled(true);
 }
 

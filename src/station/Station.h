@@ -4,6 +4,7 @@
 #include "MainView.h"
 #include "Poller.h"
 #include "StationWindows.h"
+#include "VoiceSteps.h"
 
 #include "link/BoardText.h"
 #include "link/Comm.h"
@@ -100,6 +101,12 @@ public:
     // The statistics and timed-sound jobs of the clock tick; unset, the tick
     // prints nothing and plays nothing.
     void setClockTickJobs(ClockTickJobs* jobs) { jobs_ = jobs; }
+    // The voice's start-up and shut-down steps; unset, the station is silent.
+    void setVoiceSteps(VoiceSteps* voice) { voice_ = voice; }
+    // The engine's handlers of accepted frames; unset, frames are accepted and dropped.
+    void setMessageHandlers(bus::MessageHandlers* handlers) {
+        link.setHandlers(handlers ? handlers : &idleHandlers_);
+    }
 
 signals:
     void dayReset();
@@ -110,11 +117,19 @@ private:
     void Form_Unload();
     void finish(int status = 0);
 
-    // Steps that belong to the voice windows.
-    void LoadSoundTables() {}
-    void InitSoundQueue() {}
-    void Snd_init() {}
-    void closeVoicePlayer() {}
+    // Steps that belong to the voice; nothing without a voice.
+    void LoadSoundTables() {
+        if (voice_) voice_->LoadSoundTables();
+    }
+    void InitSoundQueue() {
+        if (voice_) voice_->InitSoundQueue();
+    }
+    void Snd_init() {
+        if (voice_) voice_->Snd_init();
+    }
+    void closeVoicePlayer() {
+        if (voice_) voice_->closeVoicePlayer();
+    }
 
     // The steps of the clock tick; a printout step that fails ends the tick's work.
     void midnightReset();
@@ -137,6 +152,7 @@ private:
     std::unique_ptr<MainView> main_;
     ProgramEnd* end_ = nullptr;
     ClockTickJobs* jobs_ = nullptr;
+    VoiceSteps* voice_ = nullptr;
     bus::MessageHandlers idleHandlers_;
     QByteArray sendLog_;
     bool polling_ = false;

@@ -17,6 +17,7 @@ QtStationWindows::~QtStationWindows() {
 std::unique_ptr<MainView> QtStationWindows::createMainWindow(MainCommands& commands, queue::KeyLocks& locks) {
     auto w = std::make_unique<frmMain>();
     w->bind(commands, locks);
+    if (created_) created_(*w);
     return w;
 }
 

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "link/MessageHandlers.h"
+#include "platform/LinePrinter.h"
+#include "queue/Announcer.h"
+#include "queue/CounterHandlers.h"
+#include "queue/KeyLocks.h"
+#include "queue/KeypadBus.h"
+#include "queue/TicketIssue.h"
+#include "queue/TimeSettings.h"
+#include "queue/WorkHours.h"
+#include "queue/ui/SettingsWindows.h"
+#include "station/ClockTickJobs.h"
+#include "station/VoiceSteps.h"
+#include "station/ui/MenuGate.h"
+#include "station/ui/frmMsg.h"
+#include "tickets/LinkBus.h"
+#include "tickets/StatSlipPrinter.h"
+#include "tickets/TicketPrinter.h"
+#include "tickets/ui/frmTitle.h"
+
+namespace station {
+class Station;
+class QtStationWindows;
+class frmMain;
+} // namespace station
+
+namespace app {
+
+// The controller link as the counter keypad handlers see it.
+class LinkKeypadBus : public queue::KeypadBus {
+public:
+    explicit LinkKeypadBus(bus::Link& link) : link_(link) {}
+    QByteArray frame() const override;
+    quint8 frameAddr() const override;
+    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data) override;
+    void SendText(quint8 addr, const QByteArray& code, const QByteArray& text) override;
+    void PushMsg(const QByteArray& text) override;
+    void SendBoardLines(int nLines) override;
+    void setReplyFlag() override;
+
+private:
+    bus::Link& link_;
+};
+
+// The voice as the handlers use it: the sound window's options and the announcement queue.
+class VoiceAnnouncer : public queue::Announcer {
+public:
+    bool languageChecked(int box) const override;
+    bool versionTwo() const override;
+    void PlayFormatNewNotify(const QString& formats, quint8 Language) override;
+    void PlayCallNewModify(const QString& formats, quint8 Language) override;
+};
+
+// The recall tags of the main window's lamps.
+class MainRecallTags : public queue::RecallTags {
+public:
+    explicit MainRecallTags(station::Station& station) : station_(station) {}
+    std::optional<QString> recallTag(int counter) const override;
+
+private:
+    station::Station& station_;
+};
+
+// The key locks of the main window, as ticket issue reads them: any value but 0 locks.
+class KeyLockReader : public queue::TicketKeyLocks {
+public:
+    explicit KeyLockReader(const queue::KeyLocks& locks) : locks_(locks) {}
+    bool isKeyLocked(int key) const override { return locks_.value(key) != 0; }
+
+private:
+    const queue::KeyLocks& locks_;
+};
+
+// Working hours as the working-hours window holds them now.
+class WindowWorkHours : public queue::WorkHours {
+public:
+    bool IsWorkTime() const override;
+};
+
+// Timed sounds play on the sound window's first media player.
+class TimedSoundsOnMpl1 : public queue::TimedSoundPlayer {
+public:
+    void playFile(const QString& path) override;
+};
+
+// Statistics slips go through the controller to a printer board in "F2" chunks.
+class SlipOnBoard : public tickets::StatSlipPrinter {
+public:
+    explicit SlipOnBoard(tickets::PrinterBus& bus) : bus_(bus) {}
+    void printOnBoard(quint8 board, const QByteArray& bytes) override;
+
+private:
+    tickets::PrinterBus& bus_;
+};
+
+// The voice's start-up and shut-down steps.
+class Voice : public station::VoiceSteps {
+public:
+    void LoadSoundTables() override;
+    void InitSoundQueue() override;
+    void Snd_init() override;
+    void closeVoicePlayer() override;
+    bool IsSoundQueueEmpty() override;
+};
+
+// The clock tick's statistics printout and timed sounds.
+class TickJobs : public station::ClockTickJobs {
+public:
+    TickJobs(const queue::Queues& queues, tickets::StatSlipPrinter& slips) : queues_(queues), slips_(slips) {}
+    QString printTime() override;
+    void printDailyStatistics() override;
+    bool checkTimeSound(int slot, bool played) override;
+
+private:
+    const queue::Queues& queues_;
+    tickets::StatSlipPrinter& slips_;
+};
+
+// The dispatch targets of accepted frames: the counter keypad handlers and ticket issue.
+class EngineHandlers : public bus::MessageHandlers {
+public:
+    EngineHandlers(queue::CounterHandlers& counters, queue::TicketIssue& tickets)
+        : counters_(counters), tickets_(tickets) {}
+    void OnKeypadReady() override { counters_.OnKeypadReady(); }
+    void OnNumberReport() override { counters_.OnNumberReport(); }
+    void OnNextKey() override { counters_.OnNextKey(); }
+    void OnTransferKey() override { counters_.OnTransferKey(); }
+    void OnFinishKey() override { counters_.OnFinishKey(); }
+    void OnTicketKeys() override { tickets_.OnTicketKeys(); }
+    void OnRecallKey() override { counters_.OnRecallKey(); }
+    void OnAckXC() override { counters_.OnAckXC(); }
+    void OnIgnoredCode() override { counters_.OnIgnoredCode(); }
+
+private:
+    queue::CounterHandlers& counters_;
+    queue::TicketIssue& tickets_;
+};
+
+// Everything of the queue engine, the tickets and the voice that the station
+// drives, built once over the station's link, queues and key locks, and the
+// main window's menus connected to the windows they open.
+class Engine {
+public:
+    Engine(station::Station& station, station::QtStationWindows& windows);
+    ~Engine();
+
+    queue::CounterHandlers& counters() { return counters_; }
+    queue::TicketIssue& tickets() { return tickets_; }
+    station::MenuGate& menus() { return gate_; }
+
+private:
+    void connectMainWindow(station::frmMain& w);
+    void openMenuItem(station::MenuGate::Item item);
+
+    station::Station& station_;
+    // Readers of the settings windows.
+    queue::WindowGroupSettings groups_;
+    queue::WindowFloors floors_;
+    WindowWorkHours hours_;
+    tickets::FormTitleReader titles_;
+    // The link as the engine sees it.
+    LinkKeypadBus keypadBus_;
+    tickets::LinkBus linkBus_;
+    VoiceAnnouncer announcer_;
+    MainRecallTags recallTags_;
+    KeyLockReader keyLocks_;
+    platform::DeviceLinePrinter lpt_;
+    tickets::TicketPrinter printer_;
+    SlipOnBoard slips_;
+    TimedSoundsOnMpl1 timedSounds_;
+    Voice voice_;
+    TickJobs tickJobs_;
+    queue::CounterHandlers counters_;
+    queue::TicketIssue tickets_;
+    EngineHandlers handlers_;
+    station::MenuGate gate_;
+    station::frmMsgState msgState_;
+    station::frmMain* main_ = nullptr;
+};
+
+} // namespace app
