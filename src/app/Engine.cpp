@@ -73,7 +73,8 @@ void VoiceAnnouncer::PlayCallNewModify(const QString& formats, quint8 Language) 
 }
 
 std::optional<QString> MainRecallTags::recallTag(int counter) const {
-    if (counter < 1 || counter > station::frmMain::CounterPlaces || !station_.hasMainWindow()) return std::nullopt;
+    if (counter < 1 || counter > station::frmMain::CounterPlaces || !station_.hasMainWindow())
+        return std::nullopt;
     return station_.mainWindow().Check1Tag(counter);
 }
 
@@ -147,17 +148,11 @@ bool TickJobs::checkTimeSound(int slot, bool played) {
 // ------------------------------------------------------------------ engine
 
 Engine::Engine(station::Station& station, station::QtStationWindows& windows)
-    : station_(station),
-      keypadBus_(station.link),
-      linkBus_(station.link),
-      recallTags_(station),
-      keyLocks_(station.keyLocks),
-      printer_(titles_, lpt_, linkBus_),
-      slips_(linkBus_),
+    : station_(station), keypadBus_(station.link), linkBus_(station.link), recallTags_(station),
+      keyLocks_(station.keyLocks), printer_(titles_, lpt_, linkBus_), slips_(linkBus_),
       tickJobs_(station.queues, slips_),
       counters_({station.queues, groups_, floors_, announcer_, recallTags_, keypadBus_}),
-      tickets_(station.queues, linkBus_, printer_, hours_, keyLocks_),
-      handlers_(counters_, tickets_),
+      tickets_(station.queues, linkBus_, printer_, hours_, keyLocks_), handlers_(counters_, tickets_),
       gate_([this] { return station::frmPassWord::ask(main_); }) {
     // A number called, finished, moved or issued is on disk at once.
     counters_.queuesChanged = [this] { station_.SaveNum(); };

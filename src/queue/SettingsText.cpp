@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextLines.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -22,36 +23,10 @@ std::optional<QList<QByteArray>> readSettingsLines(const QString& path, int maxL
         qCWarning(lcSettingsFiles) << "cannot read" << path << file.errorString();
         return std::nullopt;
     }
-    QList<QByteArray> lines;
-    QByteArray current;
-    bool inLine = false;
-    bool afterCR = false;
-    qint64 total = 0;
-    char buf[16 * 1024];
-    while (lines.size() < maxLines && total < MaxSettingsFileBytes) {
-        const qint64 n = file.read(buf, qMin<qint64>(sizeof buf, MaxSettingsFileBytes - total));
-        if (n <= 0) break;
-        total += n;
-        for (qint64 i = 0; i < n && lines.size() < maxLines; ++i) {
-            const char c = buf[i];
-            if (afterCR && c == '\n') {
-                afterCR = false;
-                continue;
-            }
-            afterCR = (c == '\r');
-            if (c == '\r' || c == '\n') {
-                lines.append(current);
-                current.clear();
-                inLine = false;
-                continue;
-            }
-            inLine = true;
-            if (current.size() < MaxSettingsLine) current.append(c);
-        }
-    }
-    if (inLine && lines.size() < maxLines) lines.append(current);
-    if (total >= MaxSettingsFileBytes) qCWarning(lcSettingsFiles) << "reading stopped early in" << path;
-    return lines;
+    platform::TextLines read = platform::readTextLines(
+        file, {.maxLines = maxLines, .maxKept = MaxSettingsLine, .maxBytes = MaxSettingsFileBytes});
+    if (read.byteLimitReached) qCWarning(lcSettingsFiles) << "reading stopped early in" << path;
+    return std::move(read.lines);
 }
 
 QString textValue(const QByteArray& line) {

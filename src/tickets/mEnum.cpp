@@ -2,6 +2,7 @@
 
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextLines.h"
 #include "tickets/StatsLog.h"
 
 #include <QByteArray>
@@ -89,16 +90,6 @@ private:
     bool afterCR_ = false;
 };
 
-// What stands between the line's first two quotes; without a closing quote
-// everything after the first; without quotes the whole line.
-QByteArray valueOf(const QByteArray& line) {
-    const qsizetype open = line.indexOf('"');
-    if (open < 0) return line;
-    const qsizetype close = line.indexOf('"', open + 1);
-    if (close < 0) return line.mid(open + 1);
-    return line.mid(open + 1, close - open - 1);
-}
-
 int usedSlots(const QByteArray& value) {
     std::uint32_t spaces, zeros;
     std::memcpy(&spaces, "    ", 4);
@@ -151,7 +142,9 @@ std::optional<CounterCounts> countDayFile(const QString& path) {
             qCInfo(lcStats) << path << "ends at line" << no - 1;
             break;
         }
-        if (numLine) counts[size_t((inCounters - 1) / LinesPerCounter)] = qint16(usedSlots(valueOf(line)));
+        if (numLine)
+            counts[size_t((inCounters - 1) / LinesPerCounter)] =
+                qint16(usedSlots(platform::quotedValue(line)));
     }
     return counts;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextLines.h"
 #include "platform/Timer.h"
 #include "platform/ui/LazyWindow.h"
 
@@ -28,6 +29,8 @@ private slots:
     void waitFollowsAMovedDeadline();
     void lazyWindowLoadsOnFirstUseAndSavesWhenItCloses();
     void realTimersNeverFireEarly();
+    void textLines_data();
+    void textLines();
 };
 
 void TstPlatform::readNumber_data() {
@@ -110,7 +113,6 @@ void TstPlatform::lazyWindowLoadsOnFirstUseAndSavesWhenItCloses() {
     QVERIFY(!Lazy::isLoaded());
 }
 
-QTEST_MAIN(TstPlatform)
 // On the system clock a timer's ticks come no earlier than its interval:
 // the 5-second start and the 15-second countdown depend on it.
 void TstPlatform::realTimersNeverFireEarly() {
@@ -131,4 +133,54 @@ void TstPlatform::realTimersNeverFireEarly() {
                  qPrintable(QStringLiteral("tick %1 after %2 s").arg(n + 1).arg(ticks[n])));
 }
 
+void TstPlatform::textLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("maxKept");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QList<bool>>("cut");
+    QTest::addColumn<bool>("limit");
+    QTest::addColumn<bool>("unterminated");
+    const int any = 1 << 30;
+    QTest::newRow("CR LF, CR, LF, last without end")
+        << QByteArray("a\r\nb\rc\nd") << any << any << any << QByteArrayList{"a", "b", "c", "d"}
+        << QList<bool>{false, false, false, false} << false << true;
+    QTest::newRow("empty lines kept")
+        << QByteArray("\r\n\r\nx\r\n") << any << any << any << QByteArrayList{"", "", "x"}
+        << QList<bool>{false, false, false} << false << false;
+    QTest::newRow("line limit") << QByteArray("1\n2\n3\n") << 2 << any << any << QByteArrayList{"1", "2"}
+                                << QList<bool>{false, false} << false << false;
+    QTest::newRow("long line kept short")
+        << QByteArray("abcdef\nxy\n") << 10 << 3 << any << QByteArrayList{"abc", "xy"}
+        << QList<bool>{true, false} << false << false;
+    QTest::newRow("byte limit inside a line")
+        << QByteArray("ab\ncdef\n") << 10 << any << 5 << QByteArrayList{"ab", "cd"}
+        << QList<bool>{false, false} << true << true;
+    QTest::newRow("quoted values") << QByteArray("\"x\"\r\n") << 10 << any << any << QByteArrayList{"\"x\""}
+                                   << QList<bool>{false} << false << false;
+}
+
+// Files are split the same whether read from a device in pieces or from bytes.
+void TstPlatform::textLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxLines);
+    QFETCH(int, maxKept);
+    QFETCH(int, maxBytes);
+    const platform::LineLimits limits{maxLines, maxKept, maxBytes};
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    for (const platform::TextLines& got :
+         {platform::readTextLines(buffer, limits), platform::splitTextLines(bytes, limits)}) {
+        QTEST(QByteArrayList(got.lines), "lines");
+        QTEST(got.cut, "cut");
+        QTEST(got.byteLimitReached, "limit");
+        QTEST(got.lastUnterminated, "unterminated");
+    }
+    QCOMPARE(platform::quotedValue("  \"ab\" tail"), QByteArray("ab"));
+    QCOMPARE(platform::quotedValue("x\"open"), QByteArray("open"));
+    QCOMPARE(platform::quotedValue("bare"), QByteArray("bare"));
+}
+
+QTEST_MAIN(TstPlatform)
 #include "tst_platform.moc"
