@@ -9,6 +9,7 @@
 #include "queue/ui/frmTable.h"
 #include "queue/ui/frmTime.h"
 #include "station/Station.h"
+#include "station/ui/MaintenancePanel.h"
 #include "station/ui/QtStationWindows.h"
 #include "station/ui/frmMain.h"
 #include "station/ui/frmPassWord.h"
@@ -153,10 +154,13 @@ Engine::Engine(station::Station& station, station::QtStationWindows& windows)
       tickJobs_(station.queues, slips_),
       counters_({station.queues, groups_, floors_, announcer_, recallTags_, keypadBus_}),
       tickets_(station.queues, linkBus_, printer_, hours_, keyLocks_), handlers_(counters_, tickets_),
+      tools_({station.link, station.queues, tickets_, announcer_, groups_, counters_.LastCallText,
+              station.cnt, [] { voice::stopMediaPlayers(); }}),
       gate_([this] { return station::frmPassWord::ask(main_); }) {
     // A number called, finished, moved or issued is on disk at once.
     counters_.queuesChanged = [this] { station_.SaveNum(); };
     tickets_.queuesChanged = [this] { station_.SaveNum(); };
+    tools_.queuesChanged = [this] { station_.SaveNum(); };
     station.setMessageHandlers(&handlers_);
     station.setVoiceSteps(&voice_);
     station.setClockTickJobs(&tickJobs_);
@@ -231,6 +235,7 @@ void Engine::openMenuItem(station::MenuGate::Item item) {
 
 void Engine::connectMainWindow(station::frmMain& w) {
     main_ = &w;
+    station::bindMaintenanceTools(w, tools_);
     QObject::connect(&w, &QObject::destroyed, [this] { main_ = nullptr; });
     // "Select Port" asks for the password first.
     QObject::disconnect(w.nSelectPort(), &QAction::triggered, nullptr, nullptr);

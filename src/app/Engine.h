@@ -11,6 +11,7 @@
 #include "queue/WorkHours.h"
 #include "queue/ui/SettingsWindows.h"
 #include "station/ClockTickJobs.h"
+#include "station/MaintenanceTools.h"
 #include "station/VoiceSteps.h"
 #include "station/ui/MenuGate.h"
 #include "station/ui/frmMsg.h"
@@ -174,6 +175,7 @@ private:
     queue::CounterHandlers counters_;
     queue::TicketIssue tickets_;
     EngineHandlers handlers_;
+    station::MaintenanceTools tools_;
     station::MenuGate gate_;
     station::frmMsgState msgState_;
     station::frmMain* main_ = nullptr;
