@@ -37,8 +37,8 @@ QGridLayout* makeKeyRows(const QString& header, QWidget* parent, KeyRows& rows);
 
 // OK and Exit, added to `row`; both only close the window (closing writes its file).
 struct CloseButtons {
-    QPushButton* ok;
-    QPushButton* exit;
+    QPushButton* ok = nullptr;
+    QPushButton* exit = nullptr;
 };
 CloseButtons addCloseButtons(QBoxLayout* row, QDialog* window, const QString& okCaption,
                              const QString& exitCaption, int minWidth);

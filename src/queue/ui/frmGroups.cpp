@@ -78,10 +78,7 @@ frmGroups::frmGroups(QWidget* parent) : platform::StationWindow(parent) {
     side->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    const CloseButtons close =
-        addCloseButtons(buttons, this, QStringLiteral("OK"), QStringLiteral("Exit"), 80);
-    cmdOK_ = close.ok;
-    cmdExit_ = close.exit;
+    close_ = addCloseButtons(buttons, this, QStringLiteral("OK"), QStringLiteral("Exit"), 80);
     side->addLayout(buttons);
     lower->addLayout(side);
     lower->addStretch(1);

@@ -62,8 +62,8 @@ public:
     QPushButton* cmdClearDR(int i) const { return dr_.at(i).buttons.clear; }
     QLabel* lblDr(int i) const { return lblDr_.at(i); }
     QLabel* Label1(int i) const { return Label1_.at(i); }
-    QPushButton* cmdOK() const { return cmdOK_; }
-    QPushButton* cmdExit() const { return cmdExit_; }
+    QPushButton* cmdOK() const { return close_.ok; }
+    QPushButton* cmdExit() const { return close_.exit; }
 
 private:
     void buildTransferRows(QGridLayout* grid);
@@ -82,8 +82,7 @@ private:
     QCheckBox* chkSort_ = nullptr;
     QGroupBox* fraSort_ = nullptr;
     std::array<QRadioButton*, 2> optLenNum_{};
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdExit_ = nullptr;
+    CloseButtons close_{};
 };
 
 } // namespace queue

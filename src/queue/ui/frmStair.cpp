@@ -61,10 +61,7 @@ frmStair::frmStair(QWidget* parent) : platform::StationWindow(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const CloseButtons close =
-        addCloseButtons(buttons, this, QStringLiteral("&OK"), QStringLiteral("&EXIT"), 72);
-    cmdOK_ = close.ok;
-    cmdExit_ = close.exit;
+    close_ = addCloseButtons(buttons, this, QStringLiteral("&OK"), QStringLiteral("&EXIT"), 72);
     root->addLayout(buttons);
 }
 

@@ -22,10 +22,7 @@ frmTable::frmTable(QWidget* parent) : platform::StationWindow(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const CloseButtons close =
-        addCloseButtons(buttons, this, QStringLiteral("OK"), QStringLiteral("Exit"), 80);
-    cmdOK_ = close.ok;
-    cmdExit_ = close.exit;
+    close_ = addCloseButtons(buttons, this, QStringLiteral("OK"), QStringLiteral("Exit"), 80);
     root->addLayout(buttons);
 }
 

@@ -34,14 +34,13 @@ public:
     QPushButton* cmdAdd(int i) const { return keys_.at(i).buttons.add; }
     QPushButton* cmdDelete(int i) const { return keys_.at(i).buttons.del; }
     QPushButton* cmdClear(int i) const { return keys_.at(i).buttons.clear; }
-    QPushButton* cmdOK() const { return cmdOK_; }
-    QPushButton* cmdExit() const { return cmdExit_; }
+    QPushButton* cmdOK() const { return close_.ok; }
+    QPushButton* cmdExit() const { return close_.exit; }
 
 private:
     QLabel* lblTitle_ = nullptr;
     KeyRows keys_;
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdExit_ = nullptr;
+    CloseButtons close_{};
 };
 
 } // namespace queue
