@@ -4,6 +4,7 @@
 #include "queue/SettingsText.h"
 #include "queue/ui/CounterListBox.h"
 #include "queue/ui/QuoteFreeValidator.h"
+#include "queue/ui/WindowParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,20 +20,11 @@ namespace queue {
 
 namespace {
 
-constexpr int KeyRowsPerColumn = 5;
-constexpr int KeyColumns = GroupKeyCount / KeyRowsPerColumn;
-
 QLineEdit* textBox(QWidget* parent, int width) {
     auto* t = new QLineEdit(parent);
     t->setValidator(new QuoteFreeValidator(t));
     t->setFixedWidth(width);
     return t;
-}
-
-QLabel* header(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    return l;
 }
 
 // Selects one of the two options, or neither.
@@ -52,20 +44,9 @@ frmGroups::frmGroups(QWidget* parent) : platform::StationWindow(parent) {
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* root = new QVBoxLayout(this);
-    lblTitle_ = new QLabel(QStringLiteral("CHỌN BÀN PHỤC VỤ CHÍNH CHO PHÍM VÀO"), this);
-    QFont titleFont = lblTitle_->font();
-    titleFont.setBold(true);
-    titleFont.setPointSize(titleFont.pointSize() + 4);
-    lblTitle_->setFont(titleFont);
-    lblTitle_->setAlignment(Qt::AlignCenter);
-    lblTitle_->setContentsMargins(0, 6, 0, 6);
+    lblTitle_ = makeWindowTitle(QStringLiteral("CHỌN BÀN PHỤC VỤ CHÍNH CHO PHÍM VÀO"), this);
     root->addWidget(lblTitle_);
-
-    auto* keys = new QGridLayout;
-    keys->setHorizontalSpacing(4);
-    keys->setVerticalSpacing(1);
-    buildKeyRows(keys);
-    root->addLayout(keys);
+    root->addLayout(makeKeyRows(QStringLiteral("Bàn"), this, keys_));
     root->addSpacing(10);
 
     auto* lower = new QHBoxLayout;
@@ -97,51 +78,18 @@ frmGroups::frmGroups(QWidget* parent) : platform::StationWindow(parent) {
     side->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdExit_ = new QPushButton(QStringLiteral("Exit"), this);
-    for (QPushButton* b : {cmdOK_, cmdExit_}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(80);
-        buttons->addWidget(b);
-    }
+    close_ = addCloseButtons(buttons, this, QStringLiteral("OK"), QStringLiteral("Exit"), 80);
     side->addLayout(buttons);
     lower->addLayout(side);
     lower->addStretch(1);
     root->addLayout(lower);
-
-    // Both buttons only close; closing writes the file.
-    connect(cmdOK_, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdExit_, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void frmGroups::buildKeyRows(QGridLayout* grid) {
-    constexpr int colsPerBlock = 6; // label, list, three buttons, gap
-    for (int k = 1; k <= GroupKeyCount; ++k) {
-        const int i = k - 1;
-        const int block = i / KeyRowsPerColumn;
-        const int row = 2 * (i % KeyRowsPerColumn);
-        const int col = block * colsPerBlock;
-        cboTables_[i] = new CounterListBox(this);
-        cboTables_[i]->setFixedWidth(72);
-        const ListButtons b = makeListButtons(cboTables_[i], this);
-        cmdAdd_[i] = b.add;
-        cmdDelete_[i] = b.del;
-        cmdClear_[i] = b.clear;
-        grid->addWidget(header(QStringLiteral("Bàn"), this), row, col + 1);
-        grid->addWidget(new QLabel(QStringLiteral("Phim %1").arg(k), this), row + 1, col);
-        grid->addWidget(cboTables_[i], row + 1, col + 1);
-        grid->addWidget(b.add, row + 1, col + 2);
-        grid->addWidget(b.del, row + 1, col + 3);
-        grid->addWidget(b.clear, row + 1, col + 4);
-        if (block + 1 < KeyColumns) grid->setColumnMinimumWidth(col + 5, 14);
-    }
 }
 
 void frmGroups::buildTransferRows(QGridLayout* grid) {
     QFont vni = font();
     vni.setPointSize(9);
     vni.setBold(true);
-    grid->addWidget(header(QStringLiteral("Bàn"), this), 0, 3);
+    grid->addWidget(makeColumnHeader(QStringLiteral("Bàn"), this), 0, 3);
     Label1_[0] = new QLabel(QStringLiteral("Số Quầy Bắt Đầu Nhóm"), this);
     Label1_[1] = new QLabel(QStringLiteral("Set vào phím"), this);
     for (int n = 0; n < 2; ++n) {
@@ -154,12 +102,7 @@ void frmGroups::buildTransferRows(QGridLayout* grid) {
     for (int g = 1; g <= TransferGroupCount; ++g) {
         const int i = g - 1;
         txtNumInDirect_[i] = textBox(this, 36);
-        cboDirect_[i] = new CounterListBox(this);
-        cboDirect_[i]->setFixedWidth(72);
-        const ListButtons b = makeListButtons(cboDirect_[i], this);
-        cmdAddDirect_[i] = b.add;
-        cmdDeleteDirect_[i] = b.del;
-        cmdClearDirect_[i] = b.clear;
+        direct_[i] = addListRow(grid, g, 3, this);
         txtTable_[i] = textBox(this, 56);
         txtKeyMap_[i] = textBox(this, 56);
         grid->addWidget(new QLabel(QStringLiteral("PHÍM IN %1").arg(g), this), g, 0);
@@ -167,10 +110,6 @@ void frmGroups::buildTransferRows(QGridLayout* grid) {
         auto* group = new QLabel(QStringLiteral("Group %1").arg(g), this);
         group->setContentsMargins(10, 0, 0, 0);
         grid->addWidget(group, g, 2);
-        grid->addWidget(cboDirect_[i], g, 3);
-        grid->addWidget(b.add, g, 4);
-        grid->addWidget(b.del, g, 5);
-        grid->addWidget(b.clear, g, 6);
         grid->addWidget(txtTable_[i], g, 7, Qt::AlignCenter);
         grid->addWidget(txtKeyMap_[i], g, 8, Qt::AlignCenter);
     }
@@ -180,20 +119,13 @@ void frmGroups::buildDirectionRows(QGridLayout* grid) {
     const char* names[DirectionListCount] = {"UP", "DOWN", "LEFT", "RIGHT"};
     for (int d = 0; d < DirectionListCount; ++d) {
         lblDr_[d] = new QLabel(QString::fromLatin1(names[d]), this);
-        cboDR_[d] = new CounterListBox(this);
-        cboDR_[d]->setFixedWidth(72);
-        const ListButtons b = makeListButtons(cboDR_[d], this);
-        cmdAddDR_[d] = b.add;
-        cmdDeleteDR_[d] = b.del;
-        cmdClearDR_[d] = b.clear;
+        dr_[d] = addListRow(grid, d, 1, this);
         grid->addWidget(lblDr_[d], d, 0);
-        grid->addWidget(cboDR_[d], d, 1);
-        grid->addWidget(b.add, d, 2);
-        grid->addWidget(b.del, d, 3);
-        grid->addWidget(b.clear, d, 4);
         // UP and DOWN are kept and saved, not shown.
+        const ListRow& r = dr_[d];
         if (d < 2)
-            for (QWidget* w : std::initializer_list<QWidget*>{lblDr_[d], cboDR_[d], b.add, b.del, b.clear})
+            for (QWidget* w : std::initializer_list<QWidget*>{lblDr_[d], r.list, r.buttons.add, r.buttons.del,
+                                                              r.buttons.clear})
                 w->hide();
     }
 }
@@ -201,15 +133,15 @@ void frmGroups::buildDirectionRows(QGridLayout* grid) {
 GroupsValues frmGroups::values() const {
     GroupsValues v;
     for (int i = 0; i < GroupKeyCount; ++i)
-        v.cboTables[i] = cboTables_[i]->items();
+        v.cboTables[i] = keys_[i].list->items();
     for (int i = 0; i < TransferGroupCount; ++i) {
-        v.cboDirect[i] = cboDirect_[i]->items();
+        v.cboDirect[i] = direct_[i].list->items();
         v.txtNumInDirect[i] = txtNumInDirect_[i]->text();
         v.txtTable[i] = txtTable_[i]->text();
         v.txtKeyMap[i] = txtKeyMap_[i]->text();
     }
     for (int d = 0; d < DirectionListCount; ++d)
-        v.cboDR[d] = cboDR_[d]->items();
+        v.cboDR[d] = dr_[d].list->items();
     v.chkDirect = chkDirect_->isChecked();
     v.chkSort = chkSort_->isChecked();
     v.optLenNum = {optLenNum_[0]->isChecked(), optLenNum_[1]->isChecked()};
@@ -218,15 +150,15 @@ GroupsValues frmGroups::values() const {
 
 void frmGroups::setValues(const GroupsValues& v) {
     for (int i = 0; i < GroupKeyCount; ++i)
-        cboTables_[i]->setItems(v.cboTables[i]);
+        keys_[i].list->setItems(v.cboTables[i]);
     for (int i = 0; i < TransferGroupCount; ++i) {
-        cboDirect_[i]->setItems(v.cboDirect[i]);
+        direct_[i].list->setItems(v.cboDirect[i]);
         txtNumInDirect_[i]->setText(v.txtNumInDirect[i]);
         txtTable_[i]->setText(v.txtTable[i]);
         txtKeyMap_[i]->setText(v.txtKeyMap[i]);
     }
     for (int d = 0; d < DirectionListCount; ++d)
-        cboDR_[d]->setItems(v.cboDR[d]);
+        dr_[d].list->setItems(v.cboDR[d]);
     chkDirect_->setChecked(v.chkDirect);
     chkSort_->setChecked(v.chkSort);
     selectOption(optLenNum_, v.optLenNum);
@@ -244,7 +176,7 @@ void frmGroups::saveSettings() {
 
 qint16 frmGroups::SearchGroups(qint16 grp) const {
     for (int g = 1; g <= TransferGroupCount; ++g)
-        if (listsCounter(cboDirect_[g - 1]->items(), grp)) return qint16(g);
+        if (listsCounter(direct_[g - 1].list->items(), grp)) return qint16(g);
     return 0;
 }
 

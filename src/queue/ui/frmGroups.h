@@ -2,6 +2,7 @@
 
 #include "platform/ui/LazyWindow.h"
 #include "queue/GroupsFile.h"
+#include "queue/ui/WindowParts.h"
 
 #include <array>
 
@@ -40,9 +41,9 @@ public:
     qint16 SearchGroups(qint16 grp) const;
 
     QLabel* lblTitle() const { return lblTitle_; }
-    CounterListBox* cboTables(int i) const { return cboTables_.at(i); }
-    CounterListBox* cboDirect(int i) const { return cboDirect_.at(i); }
-    CounterListBox* cboDR(int i) const { return cboDR_.at(i); }
+    CounterListBox* cboTables(int i) const { return keys_.at(i).list; }
+    CounterListBox* cboDirect(int i) const { return direct_.at(i).list; }
+    CounterListBox* cboDR(int i) const { return dr_.at(i).list; }
     QLineEdit* txtNumInDirect(int i) const { return txtNumInDirect_.at(i); }
     QLineEdit* txtTable(int i) const { return txtTable_.at(i); }
     QLineEdit* txtKeyMap(int i) const { return txtKeyMap_.at(i); }
@@ -50,43 +51,38 @@ public:
     QCheckBox* chkSort() const { return chkSort_; }
     QGroupBox* fraSort() const { return fraSort_; }
     QRadioButton* optLenNum(int i) const { return optLenNum_.at(i); }
-    QPushButton* cmdAdd(int i) const { return cmdAdd_.at(i); }
-    QPushButton* cmdDelete(int i) const { return cmdDelete_.at(i); }
-    QPushButton* cmdClear(int i) const { return cmdClear_.at(i); }
-    QPushButton* cmdAddDirect(int i) const { return cmdAddDirect_.at(i); }
-    QPushButton* cmdDeleteDirect(int i) const { return cmdDeleteDirect_.at(i); }
-    QPushButton* cmdClearDirect(int i) const { return cmdClearDirect_.at(i); }
-    QPushButton* cmdAddDR(int i) const { return cmdAddDR_.at(i); }
-    QPushButton* cmdDeleteDR(int i) const { return cmdDeleteDR_.at(i); }
-    QPushButton* cmdClearDR(int i) const { return cmdClearDR_.at(i); }
+    QPushButton* cmdAdd(int i) const { return keys_.at(i).buttons.add; }
+    QPushButton* cmdDelete(int i) const { return keys_.at(i).buttons.del; }
+    QPushButton* cmdClear(int i) const { return keys_.at(i).buttons.clear; }
+    QPushButton* cmdAddDirect(int i) const { return direct_.at(i).buttons.add; }
+    QPushButton* cmdDeleteDirect(int i) const { return direct_.at(i).buttons.del; }
+    QPushButton* cmdClearDirect(int i) const { return direct_.at(i).buttons.clear; }
+    QPushButton* cmdAddDR(int i) const { return dr_.at(i).buttons.add; }
+    QPushButton* cmdDeleteDR(int i) const { return dr_.at(i).buttons.del; }
+    QPushButton* cmdClearDR(int i) const { return dr_.at(i).buttons.clear; }
     QLabel* lblDr(int i) const { return lblDr_.at(i); }
     QLabel* Label1(int i) const { return Label1_.at(i); }
-    QPushButton* cmdOK() const { return cmdOK_; }
-    QPushButton* cmdExit() const { return cmdExit_; }
+    QPushButton* cmdOK() const { return close_.ok; }
+    QPushButton* cmdExit() const { return close_.exit; }
 
 private:
-    void buildKeyRows(QGridLayout* grid);
     void buildTransferRows(QGridLayout* grid);
     void buildDirectionRows(QGridLayout* grid);
 
     QLabel* lblTitle_ = nullptr;
-    std::array<CounterListBox*, GroupKeyCount> cboTables_{};
-    std::array<CounterListBox*, TransferGroupCount> cboDirect_{};
-    std::array<CounterListBox*, DirectionListCount> cboDR_{};
+    KeyRows keys_;
+    std::array<ListRow, TransferGroupCount> direct_{};
+    std::array<ListRow, DirectionListCount> dr_{};
     std::array<QLineEdit*, TransferGroupCount> txtNumInDirect_{};
     std::array<QLineEdit*, TransferGroupCount> txtTable_{};
     std::array<QLineEdit*, TransferGroupCount> txtKeyMap_{};
-    std::array<QPushButton*, GroupKeyCount> cmdAdd_{}, cmdDelete_{}, cmdClear_{};
-    std::array<QPushButton*, TransferGroupCount> cmdAddDirect_{}, cmdDeleteDirect_{}, cmdClearDirect_{};
-    std::array<QPushButton*, DirectionListCount> cmdAddDR_{}, cmdDeleteDR_{}, cmdClearDR_{};
     std::array<QLabel*, DirectionListCount> lblDr_{};
     std::array<QLabel*, 2> Label1_{};
     QCheckBox* chkDirect_ = nullptr;
     QCheckBox* chkSort_ = nullptr;
     QGroupBox* fraSort_ = nullptr;
     std::array<QRadioButton*, 2> optLenNum_{};
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdExit_ = nullptr;
+    CloseButtons close_{};
 };
 
 } // namespace queue

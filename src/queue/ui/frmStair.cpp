@@ -3,13 +3,13 @@
 #include "platform/SettingsStore.h"
 #include "queue/SettingsText.h"
 #include "queue/ui/QuoteFreeValidator.h"
+#include "queue/ui/WindowParts.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace queue {
@@ -26,13 +26,7 @@ frmStair::frmStair(QWidget* parent) : platform::StationWindow(parent) {
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* root = new QVBoxLayout(this);
-    lblTitle_ = new QLabel(QStringLiteral("SET QUẦY THUỘC LẦU"), this);
-    QFont titleFont = lblTitle_->font();
-    titleFont.setBold(true);
-    titleFont.setPointSize(titleFont.pointSize() + 4);
-    lblTitle_->setFont(titleFont);
-    lblTitle_->setAlignment(Qt::AlignCenter);
-    lblTitle_->setContentsMargins(0, 6, 0, 6);
+    lblTitle_ = makeWindowTitle(QStringLiteral("SET QUẦY THUỘC LẦU"), this);
     root->addWidget(lblTitle_);
 
     auto* grid = new QGridLayout;
@@ -67,17 +61,8 @@ frmStair::frmStair(QWidget* parent) : platform::StationWindow(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
-    cmdExit_ = new QPushButton(QStringLiteral("&EXIT"), this);
-    for (QPushButton* b : {cmdOK_, cmdExit_}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(72);
-        buttons->addWidget(b);
-    }
+    close_ = addCloseButtons(buttons, this, QStringLiteral("&OK"), QStringLiteral("&EXIT"), 72);
     root->addLayout(buttons);
-
-    connect(cmdOK_, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdExit_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void frmStair::Form_Load() {

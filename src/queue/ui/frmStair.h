@@ -2,6 +2,7 @@
 
 #include "platform/ui/LazyWindow.h"
 #include "queue/StairFile.h"
+#include "queue/ui/WindowParts.h"
 
 #include <array>
 
@@ -32,8 +33,8 @@ public:
     QLineEdit* txtStair(int c) const { return txtStair_.at(std::size_t(c - 1)); }
     QLabel* lblQuay(int c) const { return lblQuay_.at(std::size_t(c - 1)); }
     QLabel* lblFloor(int i) const { return lblFloor_.at(i); }
-    QPushButton* cmdOK() const { return cmdOK_; }
-    QPushButton* cmdExit() const { return cmdExit_; }
+    QPushButton* cmdOK() const { return close_.ok; }
+    QPushButton* cmdExit() const { return close_.exit; }
 
     void Form_Load();
 
@@ -45,8 +46,7 @@ private:
     std::array<QLineEdit*, FloorBoxCount> txtStair_{};
     std::array<QLabel*, FloorBoxCount> lblQuay_{};
     std::array<QLabel*, 4> lblFloor_{};
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdExit_ = nullptr;
+    CloseButtons close_{};
 };
 
 } // namespace queue

@@ -2,6 +2,7 @@
 
 #include "platform/ui/LazyWindow.h"
 #include "queue/GroupsFile.h"
+#include "queue/ui/WindowParts.h"
 
 #include <array>
 
@@ -29,19 +30,17 @@ public:
     void setValues(const SecondGroupsValues& v);
 
     QLabel* lblTitle() const { return lblTitle_; }
-    CounterListBox* cboTables(int i) const { return cboTables_.at(i); }
-    QPushButton* cmdAdd(int i) const { return cmdAdd_.at(i); }
-    QPushButton* cmdDelete(int i) const { return cmdDelete_.at(i); }
-    QPushButton* cmdClear(int i) const { return cmdClear_.at(i); }
-    QPushButton* cmdOK() const { return cmdOK_; }
-    QPushButton* cmdExit() const { return cmdExit_; }
+    CounterListBox* cboTables(int i) const { return keys_.at(i).list; }
+    QPushButton* cmdAdd(int i) const { return keys_.at(i).buttons.add; }
+    QPushButton* cmdDelete(int i) const { return keys_.at(i).buttons.del; }
+    QPushButton* cmdClear(int i) const { return keys_.at(i).buttons.clear; }
+    QPushButton* cmdOK() const { return close_.ok; }
+    QPushButton* cmdExit() const { return close_.exit; }
 
 private:
     QLabel* lblTitle_ = nullptr;
-    std::array<CounterListBox*, GroupKeyCount> cboTables_{};
-    std::array<QPushButton*, GroupKeyCount> cmdAdd_{}, cmdDelete_{}, cmdClear_{};
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdExit_ = nullptr;
+    KeyRows keys_;
+    CloseButtons close_{};
 };
 
 } // namespace queue

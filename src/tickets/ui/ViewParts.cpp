@@ -2,13 +2,23 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ui/QtWindowPrinter.h"
+#include "platform/ui/UpDown.h"
 #include "tickets/StatsLog.h"
 
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tickets {
+
+namespace {
+const QString NextCaption = QStringLiteral("&Next");
+const QString BackCaption = QStringLiteral("&Back");
+} // namespace
 
 QString statsTitle() {
     return QStringLiteral("THỐNG KÊ SỐ ĐÃ VÀO TỪNG BÀN GIAO DỊCH");
@@ -52,6 +62,77 @@ QLineEdit* makeDateBox(QWidget* parent, int maxChars) {
     box->setMaxLength(maxChars);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 4 + 16);
     return box;
+}
+
+void setPointSize(QWidget* widget, int points) {
+    QFont f = widget->font();
+    f.setPointSize(points);
+    widget->setFont(f);
+}
+
+QVBoxLayout* makeViewLayout(QWidget* window) {
+    auto* top = new QVBoxLayout(window);
+    top->setContentsMargins(16, 12, 16, 12);
+    top->setSpacing(10);
+    return top;
+}
+
+QLabel* makeTitle(QWidget* parent) {
+    auto* title = new QLabel(statsTitle(), parent);
+    QFont f = title->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    title->setFont(f);
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+QGridLayout* makeRowGrid() {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    return grid;
+}
+
+DateField addDateField(QHBoxLayout* row, QWidget* parent, const QString& caption, const QString& text,
+                       int min, int max) {
+    const DateField field{new QLabel(caption, parent), makeDateBox(parent, 6), new platform::UpDown(parent)};
+    field.box->setText(text);
+    field.upDown->setBuddy(field.box);
+    field.upDown->setRange(min, max);
+    field.upDown->setIncrement(1);
+    field.upDown->setFixedHeight(field.box->sizeHint().height());
+    row->addWidget(field.label);
+    row->addWidget(field.box);
+    row->addWidget(field.upDown);
+    row->addSpacing(18);
+    return field;
+}
+
+void setUpButton(QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setMinimumWidth(88);
+}
+
+QHBoxLayout* makeButtonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) {
+        setUpButton(b);
+        row->addWidget(b);
+    }
+    row->addStretch();
+    return row;
+}
+
+QPushButton* makeNextButton(QWidget* parent) {
+    return new QPushButton(NextCaption, parent);
+}
+
+int turnPage(QPushButton* next) {
+    const bool toSecond = next->text() == NextCaption;
+    next->setText(toSecond ? BackCaption : NextCaption);
+    return toSecond ? 29 : 1;
 }
 
 bool printShownWindow(QWidget& window, const platform::WindowPrintSettings& settings) {

@@ -15,21 +15,14 @@ namespace tickets {
 
 namespace {
 constexpr int RowsPerColumn = 14;
-const QString NextCaption = QStringLiteral("&Next");
-const QString BackCaption = QStringLiteral("&Back");
-
-QFont sized(QFont f, int points) {
-    f.setPointSize(points);
-    return f;
-}
 } // namespace
 
 frmPrintP::frmPrintP(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Enumeration for Day"));
     buildLayout();
     Form_Load();
-    connect(txtDate_, &QLineEdit::textChanged, this, &frmPrintP::txtDate_Change);
-    connect(txtDay_, &QLineEdit::textChanged, this, &frmPrintP::txtDay_Change);
+    connect(month_.box, &QLineEdit::textChanged, this, &frmPrintP::txtDate_Change);
+    connect(day_.box, &QLineEdit::textChanged, this, &frmPrintP::txtDay_Change);
     connect(cmdNext_, &QPushButton::clicked, this, &frmPrintP::cmdNext_Click);
     connect(cmdPrint_, &QPushButton::clicked, this, &frmPrintP::cmdPrint_Click);
     connect(cmdOk_, &QPushButton::clicked, this, &frmPrintP::cmdOK_Click);
@@ -44,44 +37,19 @@ void frmPrintP::showModal(QWidget* parent) {
 }
 
 void frmPrintP::buildLayout() {
-    auto* top = new QVBoxLayout(this);
-    top->setContentsMargins(16, 12, 16, 12);
-    top->setSpacing(10);
-
-    lblTitle_ = new QLabel(statsTitle(), this);
-    lblTitle_->setFont(sized(lblTitle_->font(), 14));
-    QFont tf = lblTitle_->font();
-    tf.setBold(true);
-    lblTitle_->setFont(tf);
-    lblTitle_->setAlignment(Qt::AlignCenter);
+    auto* top = makeViewLayout(this);
+    lblTitle_ = makeTitle(this);
     top->addWidget(lblTitle_);
 
     auto* dates = new QHBoxLayout;
     dates->addStretch();
-    auto addDate = [&](QLabel*& label, const QString& caption, QLineEdit*& box, const QString& text,
-                       platform::UpDown*& ud, int min, int max) {
-        label = new QLabel(caption, this);
-        box = makeDateBox(this, 6);
-        box->setText(text);
-        ud = new platform::UpDown(this);
-        ud->setBuddy(box);
-        ud->setRange(min, max);
-        ud->setIncrement(1);
-        ud->setFixedHeight(box->sizeHint().height());
-        dates->addWidget(label);
-        dates->addWidget(box);
-        dates->addWidget(ud);
-        dates->addSpacing(18);
-    };
-    addDate(lblDay_, QStringLiteral("Ngày"), txtDay_, QStringLiteral("01"), UDDay_, 1, 31);
-    addDate(lblMonth_, QStringLiteral("Tháng"), txtDate_, QStringLiteral("1"), UDDate_, 1, 12);
-    addDate(lblYear_, QStringLiteral("Năm"), txtYear_, QStringLiteral("2006"), UdYear_, 2005, 2099);
+    day_ = addDateField(dates, this, QStringLiteral("Ngày"), QStringLiteral("01"), 1, 31);
+    month_ = addDateField(dates, this, QStringLiteral("Tháng"), QStringLiteral("1"), 1, 12);
+    year_ = addDateField(dates, this, QStringLiteral("Năm"), QStringLiteral("2006"), 2005, 2099);
     dates->addStretch();
     top->addLayout(dates);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    auto* grid = makeRowGrid();
     const QStringList sums = {QStringLiteral("TỔNG NGÀY"),      QStringLiteral("TỔNG NGÀY"),
                               QStringLiteral("TỔNG THEO NĂM"),  QStringLiteral("TỔNG THEO NĂM"),
                               QStringLiteral(" TỔNG ĐẾN NGÀY"), QStringLiteral("TỔNG ĐẾN NGÀY")};
@@ -110,19 +78,11 @@ void frmPrintP::buildLayout() {
     top->addLayout(grid);
     top->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    cmdNext_ = new QPushButton(NextCaption, this);
+    cmdNext_ = makeNextButton(this);
     cmdOk_ = new QPushButton(QStringLiteral("&OK"), this);
     cmdPrint_ = new QPushButton(QStringLiteral("&Print"), this);
     cmdExit_ = new QPushButton(QStringLiteral("&EXIT"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {cmdNext_, cmdOk_, cmdPrint_, cmdExit_}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(88);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(makeButtonRow({cmdNext_, cmdOk_, cmdPrint_, cmdExit_}));
 }
 
 void frmPrintP::Form_Load() {
@@ -132,8 +92,8 @@ void frmPrintP::Form_Load() {
     lblSum_[1]->hide();
     hideRows();
     for (int i = 1; i <= RowCount; ++i) {
-        lblSo_[size_t(i)]->setFont(sized(lblSo_[size_t(i)]->font(), 10));
-        lblDaySum_[size_t(i)]->setFont(sized(lblDaySum_[size_t(i)]->font(), 10));
+        setPointSize(lblSo_[size_t(i)], 10);
+        setPointSize(lblDaySum_[size_t(i)], 10);
     }
     ShowYearTotals(0);
 }
@@ -141,13 +101,13 @@ void frmPrintP::Form_Load() {
 void frmPrintP::setToday() {
     // Setting the boxes counts nothing by itself; the caller computes once.
     const QDate today = platform::clock().wallNow().date();
-    const QSignalBlocker b1(txtDay_), b2(txtDate_), b3(txtYear_);
-    txtDay_->setText(QString::number(today.day()));
-    txtDate_->setText(QString::number(today.month()));
-    txtYear_->setText(QString::number(today.year()));
-    UDDay_->setValue(today.day());
-    UDDate_->setValue(today.month());
-    UdYear_->setValue(today.year());
+    const QSignalBlocker b1(day_.box), b2(month_.box), b3(year_.box);
+    day_.box->setText(QString::number(today.day()));
+    month_.box->setText(QString::number(today.month()));
+    year_.box->setText(QString::number(today.year()));
+    day_.upDown->setValue(today.day());
+    month_.upDown->setValue(today.month());
+    year_.upDown->setValue(today.year());
 }
 
 void frmPrintP::nameRows() {
@@ -168,7 +128,7 @@ QString frmPrintP::figure(const CounterCounts& counts, int counter) {
 
 void frmPrintP::txtDate_Change() {
     mEnum::clear(enum_.EnumCount);
-    enum_.EnumDay(enumFilePath(txtYear_->text(), txtDate_->text(), txtDay_->text()));
+    enum_.EnumDay(enumFilePath(year_.box->text(), month_.box->text(), day_.box->text()));
     for (int i = 1; i <= ShownRows; ++i)
         lblSo_[size_t(i)]->setText(figure(enum_.EnumCount, FirstTable + i - 1));
     ShowToDateTotals(FirstTable - 1);
@@ -180,21 +140,21 @@ void frmPrintP::txtDay_Change() {
 
 void frmPrintP::ShowYearTotals(int Offset) {
     // One pass over the year's files gives the year and to-date columns.
-    const YearScan year(txtYear_->text());
+    const YearScan year(year_.box->text());
     enum_.EnumYearCount = year.year();
     for (int i = 1; i <= ShownRows; ++i)
         lblNam_[size_t(i)]->setText(figure(enum_.EnumYearCount, Offset + i));
 
     mEnum::clear(enum_.EnumCount);
-    enum_.EnumDay(enumFilePath(txtYear_->text(), txtDate_->text(), txtDay_->text()));
+    enum_.EnumDay(enumFilePath(year_.box->text(), month_.box->text(), day_.box->text()));
     for (int i = 1; i <= ShownRows; ++i)
         lblSo_[size_t(i)]->setText(figure(enum_.EnumCount, Offset + i));
 
     for (int i = 1; i <= RowCount; ++i)
         lblDaySum_[size_t(i)]->setText(QStringLiteral("0"));
     mEnum::clear(enum_.EnumToDateCount);
-    const auto month = wholeNumber(txtDate_->text());
-    const auto day = wholeNumber(txtDay_->text());
+    const auto month = wholeNumber(month_.box->text());
+    const auto day = wholeNumber(day_.box->text());
     if (!month || !day) return;
     enum_.EnumToDateCount = year.toDate(*month, *day);
     for (int i = 1; i <= RowCount; ++i)
@@ -207,23 +167,17 @@ void frmPrintP::ShowToDateTotals(int Offset) {
     mEnum::clear(enum_.EnumToDateCount);
     for (int i = 1; i <= RowCount; ++i)
         lblDaySum_[size_t(i)]->setText(QStringLiteral("0"));
-    const auto month = wholeNumber(txtDate_->text());
-    const auto day = wholeNumber(txtDay_->text());
+    const auto month = wholeNumber(month_.box->text());
+    const auto day = wholeNumber(day_.box->text());
     if (!month || !day) return;
-    countToDate(enum_, txtYear_->text(), *month, *day);
+    countToDate(enum_, year_.box->text(), *month, *day);
     for (int i = 1; i <= RowCount; ++i)
         if (Offset + i <= int(enum_.EnumToDateCount.size()))
             lblDaySum_[size_t(i)]->setText(figure(enum_.EnumToDateCount, Offset + i));
 }
 
 void frmPrintP::cmdNext_Click() {
-    if (cmdNext_->text() == NextCaption) {
-        FirstTable = 29;
-        cmdNext_->setText(BackCaption);
-    } else {
-        FirstTable = 1;
-        cmdNext_->setText(NextCaption);
-    }
+    FirstTable = turnPage(cmdNext_);
     nameRows();
     setToday();
     hideRows();

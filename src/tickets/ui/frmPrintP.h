@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tickets/mEnum.h"
+#include "tickets/ui/ViewParts.h"
 
 #include <QDialog>
 
@@ -9,10 +10,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace platform {
-class UpDown;
-}
 
 namespace tickets {
 
@@ -35,12 +32,12 @@ public:
     int FirstTable = 1;
 
     QLabel* lblTitle() const { return lblTitle_; }
-    QLineEdit* txtDay() const { return txtDay_; }
-    QLineEdit* txtDate() const { return txtDate_; }
-    QLineEdit* txtYear() const { return txtYear_; }
-    platform::UpDown* UDDay() const { return UDDay_; }
-    platform::UpDown* UDDate() const { return UDDate_; }
-    platform::UpDown* UdYear() const { return UdYear_; }
+    QLineEdit* txtDay() const { return day_.box; }
+    QLineEdit* txtDate() const { return month_.box; }
+    QLineEdit* txtYear() const { return year_.box; }
+    platform::UpDown* UDDay() const { return day_.upDown; }
+    platform::UpDown* UDDate() const { return month_.upDown; }
+    platform::UpDown* UdYear() const { return year_.upDown; }
     QLabel* lblTable(int i) const { return lblTable_.at(size_t(i)); }
     QLabel* lblSo(int i) const { return lblSo_.at(size_t(i)); }
     QLabel* lblDaySum(int i) const { return lblDaySum_.at(size_t(i)); }
@@ -71,15 +68,9 @@ private:
 
     mEnum enum_;
     QLabel* lblTitle_;
-    QLabel* lblDay_;
-    QLabel* lblMonth_;
-    QLabel* lblYear_;
-    QLineEdit* txtDay_;
-    QLineEdit* txtDate_;
-    QLineEdit* txtYear_;
-    platform::UpDown* UDDay_;
-    platform::UpDown* UDDate_;
-    platform::UpDown* UdYear_;
+    DateField day_{};
+    DateField month_{};
+    DateField year_{};
     std::array<QLabel*, RowCount + 1> lblTable_{};
     std::array<QLabel*, RowCount + 1> lblSo_{};
     std::array<QLabel*, RowCount + 1> lblDaySum_{};

@@ -25,8 +25,8 @@ frmViewMonth::frmViewMonth(QWidget* parent) : QDialog(parent) {
     setAutoFillBackground(true);
     buildLayout();
     Form_Load();
-    connect(txtDate_, &QLineEdit::textChanged, this, &frmViewMonth::txtDate_Change);
-    connect(UdYear_, &platform::UpDown::Change, this, &frmViewMonth::UdYear_Change);
+    connect(month_.box, &QLineEdit::textChanged, this, &frmViewMonth::txtDate_Change);
+    connect(year_.upDown, &platform::UpDown::Change, this, &frmViewMonth::UdYear_Change);
     connect(cmdPrint_, &QPushButton::clicked, this, &frmViewMonth::cmdPrint_Click);
     connect(cmdOk_, &QPushButton::clicked, this, &frmViewMonth::cmdOK_Click);
     connect(cmdExit_, &QPushButton::clicked, this, &frmViewMonth::cmdExit_Click);
@@ -40,44 +40,20 @@ void frmViewMonth::showModal(QWidget* parent) {
 }
 
 void frmViewMonth::buildLayout() {
-    auto* top = new QVBoxLayout(this);
-    top->setContentsMargins(16, 12, 16, 12);
-    top->setSpacing(10);
-
-    lblTitle_ = new QLabel(statsTitle(), this);
-    QFont tf = lblTitle_->font();
-    tf.setPointSize(14);
-    tf.setBold(true);
-    lblTitle_->setFont(tf);
-    lblTitle_->setAlignment(Qt::AlignCenter);
+    auto* top = makeViewLayout(this);
+    lblTitle_ = makeTitle(this);
     top->addWidget(lblTitle_);
 
     auto* dates = new QHBoxLayout;
     dates->addStretch();
-    auto addDate = [&](QLabel*& label, const QString& caption, QLineEdit*& box, const QString& text,
-                       platform::UpDown*& ud, int min, int max) {
-        label = new QLabel(caption, this);
-        label->setAttribute(Qt::WA_TranslucentBackground);
-        box = makeDateBox(this, 6);
-        box->setText(text);
-        ud = new platform::UpDown(this);
-        ud->setBuddy(box);
-        ud->setRange(min, max);
-        ud->setIncrement(1);
-        ud->setFixedHeight(box->sizeHint().height());
-        dates->addWidget(label);
-        dates->addWidget(box);
-        dates->addWidget(ud);
-        dates->addSpacing(18);
-    };
-    addDate(lblMonth_, QStringLiteral("Tháng"), txtDate_, QStringLiteral("1"), UDDate_, 1, 12);
-    addDate(lblYear_, QStringLiteral("Năm"), txtYear_, QStringLiteral("2006"), UdYear_, 2005, 2099);
+    month_ = addDateField(dates, this, QStringLiteral("Tháng"), QStringLiteral("1"), 1, 12);
+    year_ = addDateField(dates, this, QStringLiteral("Năm"), QStringLiteral("2006"), 2005, 2099);
     dates->addStretch();
     top->addLayout(dates);
+    for (QLabel* l : {month_.label, year_.label})
+        l->setAttribute(Qt::WA_TranslucentBackground);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    auto* grid = makeRowGrid();
     // Headers of the groups: month 0, 1, 4, 6 and year 2, 3, 5, 7.
     const int headers[4][2] = {{0, 2}, {1, 3}, {4, 5}, {6, 7}};
     for (int g = 0; g < 4; ++g) {
@@ -102,26 +78,16 @@ void frmViewMonth::buildLayout() {
     top->addLayout(grid);
     top->addStretch();
 
-    auto* buttons = new QHBoxLayout;
     cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
     cmdPrint_ = new QPushButton(QStringLiteral("&Print"), this);
     cmdExit_ = new QPushButton(QStringLiteral("EXIT"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {cmdOk_, cmdPrint_, cmdExit_}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(88);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(makeButtonRow({cmdOk_, cmdPrint_, cmdExit_}));
 }
 
 void frmViewMonth::Form_Load() {
     for (int i = 1; i <= RowCount; ++i) {
         lblTable_[size_t(i)]->setText(counterCaption(i));
-        QFont f = lblSo_[size_t(i)]->font();
-        f.setPointSize(10);
-        lblSo_[size_t(i)]->setFont(f);
+        setPointSize(lblSo_[size_t(i)], 10);
     }
     lblSum_[1]->hide();
     for (int i = ShownRows + 1; i <= RowCount; ++i) {
@@ -133,12 +99,12 @@ void frmViewMonth::Form_Load() {
     const QDate today = platform::clock().wallNow().date();
     {
         // Setting the boxes counts nothing by itself; the year computation follows.
-        const QSignalBlocker b1(txtDate_), b2(txtYear_);
-        txtDate_->setText(QString::number(today.month()));
-        txtYear_->setText(QString::number(today.year()));
+        const QSignalBlocker b1(month_.box), b2(year_.box);
+        month_.box->setText(QString::number(today.month()));
+        year_.box->setText(QString::number(today.year()));
     }
-    UDDate_->setValue(today.month());
-    UdYear_->setValue(today.year());
+    month_.upDown->setValue(today.month());
+    year_.upDown->setValue(today.year());
     UdYear_Change();
 }
 
@@ -149,7 +115,7 @@ void frmViewMonth::showMonthTotals() {
 
 void frmViewMonth::txtDate_Change() {
     mEnum::clear(enum_.EnumCount);
-    if (const auto month = wholeNumber(txtDate_->text())) enum_.EnumMonth(*month, txtYear_->text());
+    if (const auto month = wholeNumber(month_.box->text())) enum_.EnumMonth(*month, year_.box->text());
     showMonthTotals();
 }
 
@@ -157,11 +123,11 @@ void frmViewMonth::UdYear_Change() {
     mEnum::clear(enum_.EnumCount);
     mEnum::clear(enum_.EnumYearCount);
     for (int month = 1; month <= 12; ++month) {
-        enum_.EnumMonth(month, txtYear_->text());
+        enum_.EnumMonth(month, year_.box->text());
         addCounts(enum_.EnumYearCount, enum_.EnumCount);
         mEnum::clear(enum_.EnumCount);
     }
-    if (const auto month = wholeNumber(txtDate_->text())) enum_.EnumMonth(*month, txtYear_->text());
+    if (const auto month = wholeNumber(month_.box->text())) enum_.EnumMonth(*month, year_.box->text());
     showMonthTotals();
     for (int i = 1; i <= ShownRows; ++i)
         lblNam_[size_t(i)]->setText(QString::number(enum_.EnumYearCount[size_t(i - 1)]));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tickets/mEnum.h"
+#include "tickets/ui/ViewParts.h"
 
 #include <QDialog>
 
@@ -9,10 +10,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace platform {
-class UpDown;
-}
 
 namespace tickets {
 
@@ -32,10 +29,10 @@ public:
     static void showModal(QWidget* parent = nullptr);
 
     QLabel* lblTitle() const { return lblTitle_; }
-    QLineEdit* txtDate() const { return txtDate_; }
-    QLineEdit* txtYear() const { return txtYear_; }
-    platform::UpDown* UDDate() const { return UDDate_; }
-    platform::UpDown* UdYear() const { return UdYear_; }
+    QLineEdit* txtDate() const { return month_.box; }
+    QLineEdit* txtYear() const { return year_.box; }
+    platform::UpDown* UDDate() const { return month_.upDown; }
+    platform::UpDown* UdYear() const { return year_.upDown; }
     QLabel* lblTable(int i) const { return lblTable_.at(size_t(i)); }
     QLabel* lblSo(int i) const { return lblSo_.at(size_t(i)); }
     QLabel* lblNam(int i) const { return lblNam_.at(size_t(i)); }
@@ -57,12 +54,8 @@ private:
 
     mEnum enum_;
     QLabel* lblTitle_;
-    QLabel* lblMonth_;
-    QLabel* lblYear_;
-    QLineEdit* txtDate_;
-    QLineEdit* txtYear_;
-    platform::UpDown* UDDate_;
-    platform::UpDown* UdYear_;
+    DateField month_{};
+    DateField year_{};
     std::array<QLabel*, RowCount + 1> lblTable_{};
     std::array<QLabel*, RowCount + 1> lblSo_{};
     std::array<QLabel*, RowCount + 1> lblNam_{};

@@ -22,8 +22,6 @@ namespace tickets {
 
 namespace {
 constexpr int RowsPerColumn = 14;
-const QString NextCaption = QStringLiteral("&Next");
-const QString BackCaption = QStringLiteral("&Back");
 
 const queue::Queues* g_queues = nullptr;
 StatSlipPrinter* g_printer = nullptr;
@@ -71,24 +69,14 @@ bool frmViewNum::dailyPrintTick(const QTime& now, bool& DayPrinted) {
 }
 
 void frmViewNum::buildLayout() {
-    auto* top = new QVBoxLayout(this);
-    top->setContentsMargins(16, 12, 16, 12);
-    top->setSpacing(10);
-
-    lblTitle_ = new QLabel(statsTitle(), this);
-    QFont tf = lblTitle_->font();
-    tf.setPointSize(14);
-    tf.setBold(true);
-    lblTitle_->setFont(tf);
-    lblTitle_->setAlignment(Qt::AlignCenter);
+    auto* top = makeViewLayout(this);
+    lblTitle_ = makeTitle(this);
     top->addWidget(lblTitle_);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const int comboWidth = QFontMetrics(fixed).horizontalAdvance(QString(33, QLatin1Char('0'))) + 40;
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    auto* grid = makeRowGrid();
     for (int side = 0; side < 2; ++side) {
         const int col = side * 4;
         // Over the list: the numbers, the times and dates, the seconds.
@@ -126,7 +114,7 @@ void frmViewNum::buildLayout() {
 
     auto* bottom = new QHBoxLayout;
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdNext_ = new QPushButton(NextCaption, this);
+    cmdNext_ = makeNextButton(this);
     lblPrint_ = new QLabel(QStringLiteral(" Print time"), this);
     txtPrint_ = new QLineEdit(QStringLiteral("00:00"), this);
     txtPrint_->setMaxLength(64);
@@ -137,10 +125,8 @@ void frmViewNum::buildLayout() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"]*")), txtPrint_));
     cmdPrint_ = new QPushButton(QStringLiteral("&Print"), this);
     cmdExit_ = new QPushButton(QStringLiteral("EXIT"), this);
-    for (QPushButton* b : {cmdOK_, cmdNext_, cmdPrint_, cmdExit_}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(88);
-    }
+    for (QPushButton* b : {cmdOK_, cmdNext_, cmdPrint_, cmdExit_})
+        setUpButton(b);
     bottom->addWidget(cmdOK_);
     bottom->addWidget(cmdNext_);
     bottom->addStretch();
@@ -156,9 +142,7 @@ void frmViewNum::resetRows() {
     for (int i = 1; i <= RowCount; ++i) {
         cboNum_[size_t(i)]->setCurrentIndex(-1);
         lblTable_[size_t(i)]->setText(counterCaption(FirstTable + i - 1));
-        QFont f = lblSo_[size_t(i)]->font();
-        f.setPointSize(10);
-        lblSo_[size_t(i)]->setFont(f);
+        setPointSize(lblSo_[size_t(i)], 10);
     }
 }
 
@@ -210,13 +194,7 @@ void frmViewNum::LoadPrintTime() {
 }
 
 void frmViewNum::cmdNext_Click() {
-    if (cmdNext_->text() == NextCaption) {
-        FirstTable = 29;
-        cmdNext_->setText(BackCaption);
-    } else {
-        FirstTable = 1;
-        cmdNext_->setText(NextCaption);
-    }
+    FirstTable = turnPage(cmdNext_);
     resetRows();
     for (int i = 1; i <= RowCount; ++i)
         cboNum_[size_t(i)]->clear();

@@ -4,21 +4,12 @@
 #include "platform/ui/QtPlayers.h"
 #include "voice/SoundMain.h"
 
-#include <QListWidget>
-
 namespace voice {
 
 namespace {
 
 frmSound& window() {
     return platform::LazyWindow<frmSound>::get();
-}
-
-QStringList entries(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 // The options as the sound window holds them, read live (the read creates the window when it is gone).
@@ -36,7 +27,7 @@ WindowOptions windowOptions;
 void LoadSoundTables() {
     frmSound& w = window();
     soundMain().setOptions(&windowOptions);
-    soundMain().LoadSoundTables(entries(w.lstSpeaKer(0)), entries(w.lstSpeaKer(1)), entries(w.lstSpeaKer(2)));
+    soundMain().LoadSoundTables(w.speakerFiles(0), w.speakerFiles(1), w.speakerFiles(2));
 }
 
 void InitSoundQueue() {

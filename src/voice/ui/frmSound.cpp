@@ -84,6 +84,10 @@ frmSound::frmSound(QWidget* parent)
 
 frmSound::~frmSound() = default;
 
+QStringList frmSound::speakerFiles(int i) const {
+    return entries(lstSpeaKer_[size_t(i)]);
+}
+
 void frmSound::build() {
     bar1_ = new PlayerBar(QStringLiteral("Mpl1"), *Mpl1_, this);
     bar1_->setGeometry(8, 8, 338, 36);
@@ -214,7 +218,7 @@ SoundSettings frmSound::settings() const {
     s.lstFilename = entries(lstFilename_);
     s.lstMusic = entries(lstMusic_);
     for (int i = 0; i < 3; ++i) {
-        s.lstSpeaKer[size_t(i)] = entries(lstSpeaKer_[size_t(i)]);
+        s.lstSpeaKer[size_t(i)] = speakerFiles(i);
         s.chkLanguage[size_t(i)] = checkValue(chkLanguage_[size_t(i)]);
     }
     s.HSVolume = HSVolume_->value();
@@ -392,8 +396,8 @@ void frmSound::Mpl1_EndOfStream() {
 }
 
 void frmSound::Mpl2_EndOfStream() {
-    soundMain().Mpl2_EndOfStream(*Mpl2_, entries(lstSpeaKer_[size_t(Cur_select)]), entries(lstMusic_),
-                                 Play_music_index, [this] { cmdTestFull_->setEnabled(true); });
+    soundMain().Mpl2_EndOfStream(*Mpl2_, speakerFiles(Cur_select), entries(lstMusic_), Play_music_index,
+                                 [this] { cmdTestFull_->setEnabled(true); });
     bar2_->refresh();
 }
 

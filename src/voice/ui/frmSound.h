@@ -40,6 +40,8 @@ public:
 
     // Controls.
     QListWidget* lstSpeaKer(int i) const { return lstSpeaKer_[size_t(i)]; }
+    // The files of speaker list i, in their order.
+    QStringList speakerFiles(int i) const;
     QListWidget* lstFilename() const { return lstFilename_; }
     QListWidget* lstMusic() const { return lstMusic_; }
     QRadioButton* optViet(int i) const { return optViet_[size_t(i)]; }
