@@ -4,6 +4,10 @@
 //      between two completions less the length of the second file, and
 //  (b) the time from a call being queued to its first sound starting: the
 //      first completion less the first file's length.
+// The player raises a file's completion a little ahead of the file's last
+// sample (by the start latency it measures), so both are also measured on the
+// sound itself: the moments each file's pipeline reaches its end of media,
+// which are the ends of the sound, late by the same small detection delay.
 // Files are generated tones of known length in a temporary folder.
 
 #include "platform/ui/QtPlayers.h"
@@ -13,11 +17,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace {
@@ -51,13 +57,23 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
-    std::vector<double> ends;
+    std::vector<double> ends, sounds;
     QObject::connect(sm.mci(), &platform::VoicePlayer::done,
                      [&](quint64) { ends.push_back(clock.nsecsElapsed() / 1e6); });
+    std::set<QMediaPlayer*> watched; // the player's pipelines, for the ends of the sound
+    auto watch = [&] {
+        for (QMediaPlayer* p : sm.mci()->findChildren<QMediaPlayer*>())
+            if (watched.insert(p).second)
+                QObject::connect(p, &QMediaPlayer::mediaStatusChanged, [&](QMediaPlayer::MediaStatus s) {
+                    if (s == QMediaPlayer::EndOfMedia) sounds.push_back(clock.nsecsElapsed() / 1e6);
+                });
+    };
 
-    std::vector<double> gaps, firstSound;
+    std::vector<double> gaps, firstSound, soundGaps, soundFirst;
     for (int c = 0; c < calls; ++c) {
+        watch();
         ends.clear();
+        sounds.clear();
         const double called = clock.nsecsElapsed() / 1e6;
         // A full call: notification, "number", 4 digits, "counter", 1 digit, "floor", 1 digit: 10 files.
         sm.PlayFormatNewNotify(QStringLiteral(" 2%1").arg(c, 4, 10, QLatin1Char('0')), voice::LangViet);
@@ -65,11 +81,16 @@ int main(int argc, char** argv) {
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (sm.IsSoundQueueEmpty() && sm.mci()->mode() != platform::VoicePlayer::Playing) loop.quit();
+            watch(); // a repeated file may bring a second pipeline
+            if (ends.size() >= 10 && (sounds.size() >= 10 || c == 0)) loop.quit();
         });
         poll.start(5);
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         loop.exec();
+        if (c > 0 && sounds.size() != 10) {
+            std::fprintf(stderr, "call %d: %zu ends of sound, expected 10\n", c, sounds.size());
+            return 1;
+        }
         if (ends.size() != 10) {
             std::fprintf(stderr, "call %d: %zu completions, expected 10\n", c, ends.size());
             return 1;
@@ -88,16 +109,31 @@ int main(int argc, char** argv) {
             continue;
         }
         firstSound.push_back(ends[0] - fileSec * 1000 - called);
-        for (size_t i = 1; i < ends.size(); ++i)
+        soundFirst.push_back(sounds[0] - fileSec * 1000 - called);
+        for (size_t i = 1; i < ends.size(); ++i) {
             gaps.push_back(ends[i] - ends[i - 1] - fileSec * 1000);
+            soundGaps.push_back(sounds[i] - sounds[i - 1] - fileSec * 1000);
+        }
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            for (size_t i = 1; i < ends.size(); ++i)
+                std::printf("  call %d file %zu: completion gap %.1f, sound gap %.1f\n", c, i,
+                            ends[i] - ends[i - 1] - fileSec * 1000,
+                            sounds[i] - sounds[i - 1] - fileSec * 1000);
         QEventLoop rest;
         QTimer::singleShot(300, &rest, &QEventLoop::quit);
         rest.exec();
     }
     std::printf("then %d calls of 10 files of %.0f ms on the gstreamer player\n", calls - 1, fileSec * 1000);
-    std::printf("gap between files:      median %.1f ms, 90%% %.1f ms, max %.1f ms (%zu gaps)\n",
-                percentile(gaps, 0.5), percentile(gaps, 0.9), percentile(gaps, 1.0), gaps.size());
-    std::printf("call to first sound:    median %.1f ms, max %.1f ms\n", percentile(firstSound, 0.5),
-                percentile(firstSound, 1.0));
+    std::printf("gap between files:      median %.1f ms, 90%% %.1f ms, max %.1f ms (%zu gaps, "
+                "end of sound to end of sound)\n",
+                percentile(soundGaps, 0.5), percentile(soundGaps, 0.9), percentile(soundGaps, 1.0),
+                soundGaps.size());
+    std::printf("call to first sound:    median %.1f ms, max %.1f ms (first end of sound less its length)\n",
+                percentile(soundFirst, 0.5), percentile(soundFirst, 1.0));
+    std::printf(
+        "between completions:    median %.1f ms, 90%% %.1f ms, max %.1f ms (less the file's length)\n",
+        percentile(gaps, 0.5), percentile(gaps, 0.9), percentile(gaps, 1.0));
+    std::printf("call to first completion less its length: median %.1f ms, max %.1f ms\n",
+                percentile(firstSound, 0.5), percentile(firstSound, 1.0));
     return 0;
 }

@@ -21,6 +21,9 @@ public:
     // The file the next open() opens (a bare name is looked for in the working directory).
     virtual void setFileName(const QString& name) = 0;
     virtual QString fileName() const = 0;
+    // Gets `name` ready for a later open() of it (the next file of a chain),
+    // so that it starts without delay; the open file and the mode are untouched.
+    virtual void prepare(const QString& name) { Q_UNUSED(name); }
     // "Open": opens the file, stopped at its start (NotOpen when it cannot be opened).
     virtual void open() = 0;
     // "Play": plays the open file from where it stands. Returns the id its

@@ -54,8 +54,16 @@ void SoundMain::closePlayer() {
     if (mci_) mci_->close();
 }
 
+void SoundMain::prepareNext() {
+    if (!mci_) return;
+    if (const std::optional<Sound> s = queue.peekNext()) mci_->prepare(tables.file(s->lang, s->sound));
+}
+
 bool SoundMain::queueRow(const std::vector<Sound>& row, const QString& what) {
-    if (queue.queue(row)) return true;
+    if (queue.queue(row)) {
+        if (mci_ && mci_->mode() == platform::VoicePlayer::Playing) prepareNext();
+        return true;
+    }
     qCWarning(lcVoice).noquote() << "announcement queue full:" << what << "skipped (" << row.size()
                                  << "sounds," << queue.freeEntries() << "free)";
     return false;
@@ -101,6 +109,7 @@ void SoundMain::playEntry(const Sound& s) {
     mci_->setFileName(tables.file(s.lang, s.sound));
     mci_->open();
     awaited_ = mci_->play();
+    prepareNext();
 }
 
 void SoundMain::onDone(quint64 playId) {

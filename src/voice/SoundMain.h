@@ -80,6 +80,8 @@ public:
 private:
     bool queueRow(const std::vector<Sound>& row, const QString& what);
     void playEntry(const Sound& s);
+    // Lets the voice player ready the file of the entry that plays next.
+    void prepareNext();
     void onDone(quint64 playId);
 
     std::unique_ptr<platform::VoicePlayer> mci_;

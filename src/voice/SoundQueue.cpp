@@ -40,6 +40,12 @@ std::optional<Sound> SndQueue::takeNext() {
     return Sound{e.Sound, e.Lang};
 }
 
+std::optional<Sound> SndQueue::peekNext() const {
+    const SndEntry& e = SndQueue_[size_t((SndRead > Size ? 1 : SndRead) - 1)];
+    if (e.State == 0) return std::nullopt;
+    return Sound{e.Sound, e.Lang};
+}
+
 bool SndQueue::IsSoundQueueEmpty() const {
     const int at = SndRead > Size ? 1 : SndRead;
     return SndQueue_[size_t(at - 1)].State == 0;

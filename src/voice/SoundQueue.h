@@ -43,6 +43,8 @@ public:
     // Takes the entry at SndRead when it waits: marks it idle, moves SndRead on
     // and returns it. Nothing when the entry at SndRead is idle (drained).
     std::optional<Sound> takeNext();
+    // The entry takeNext() would take, left waiting.
+    std::optional<Sound> peekNext() const;
 
     // The entry at SndRead is idle (201 counts as 1).
     bool IsSoundQueueEmpty() const;

@@ -16,6 +16,7 @@ class FakeVoicePlayer : public platform::VoicePlayer {
 public:
     void setFileName(const QString& name) override { fileName_ = name; }
     QString fileName() const override { return fileName_; }
+    void prepare(const QString& name) override { prepared << name; }
     void open() override {
         log << QStringLiteral("Open ") + fileName_;
         playing_ = 0;
@@ -63,8 +64,9 @@ public:
     }
     bool hasPending() const { return !pending_.empty(); }
 
-    QStringList log;    // commands in order
-    QStringList played; // files that started playing
+    QStringList log;      // commands in order
+    QStringList played;   // files that started playing
+    QStringList prepared; // files asked to be made ready
 
 private:
     QString fileName_;

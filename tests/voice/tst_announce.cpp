@@ -222,6 +222,25 @@ private slots:
         QVERIFY(sm->IsSoundQueueEmpty());
     }
 
+    // While a file plays, the player is asked to ready the file that follows it; peeking takes nothing.
+    void eachStepPreparesTheNextFile() {
+        env->writeFile(QStringLiteral("ringin.wav"), {});
+        sm->Snd_init();
+        announceExample();
+        const QStringList files = filesOf(example());
+        QCOMPARE(mci->prepared.last(), files[1]); // queued behind the playing notification
+        for (int i = 1; i < files.size(); ++i) {
+            mci->finish();
+            QVERIFY(mci->deliver());
+            QCOMPARE(mci->played.last(), files[i]);
+            if (i + 1 < files.size()) QCOMPARE(mci->prepared.last(), files[i + 1]);
+        }
+        const int asked = int(mci->prepared.size());
+        mci->runToEnd();
+        QCOMPARE(int(mci->prepared.size()), asked); // nothing left to ready
+        QCOMPARE(mci->played, files);
+    }
+
     // Without "ringin.wav" the player is not open; the first call still starts the chain.
     void missingRinginStillAnnounces() {
         sm->Snd_init();

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcPlayer, "quintaro.player")
@@ -51,60 +53,130 @@ void setMediaPlayerFactory(MediaPlayerFactory f) {
 
 // ------------------------------------------------------------------ voice player
 
-QtVoicePlayer::QtVoicePlayer(QObject* parent) : VoicePlayer(parent) {}
+QtVoicePlayer::QtVoicePlayer(QObject* parent)
+    : VoicePlayer(parent), prepareTimer_(new QTimer(this)), check_(new QTimer(this)) {
+    prepareTimer_->setSingleShot(true);
+    connect(prepareTimer_, &QTimer::timeout, this, &QtVoicePlayer::prepareOne);
+    check_->setSingleShot(true);
+    check_->setTimerType(Qt::PreciseTimer);
+    connect(check_, &QTimer::timeout, this, &QtVoicePlayer::checkEnd);
+    clock_.start();
+}
 
 QtVoicePlayer::~QtVoicePlayer() = default;
 
-QtVoicePlayer::Loaded& QtVoicePlayer::playerFor(const QUrl& url) {
-    auto it = loaded_.find(url);
-    if (it == loaded_.end()) {
-        if (int(loaded_.size()) >= MaxLoaded) { // let the longest unused one go
-            auto oldest = loaded_.begin();
-            for (auto i = loaded_.begin(); i != loaded_.end(); ++i)
-                if (i->second.player != player_ && i->second.lastUse < oldest->second.lastUse) oldest = i;
-            if (oldest->second.player != player_) {
-                oldest->second.player->deleteLater();
-                oldest->second.output->deleteLater();
-                loaded_.erase(oldest);
-            }
+QtVoicePlayer::Voice* QtVoicePlayer::voiceOf(QMediaPlayer* p) const {
+    for (const auto& v : voices_)
+        if (v->player == p) return v.get();
+    return nullptr;
+}
+
+void QtVoicePlayer::rewind(Voice& v) {
+    if (v.player->position() != 0 || v.player->mediaStatus() == QMediaPlayer::EndOfMedia)
+        v.player->setPosition(0);
+}
+
+// The loaded player of `url` at rest the longest (not the open file's), if any.
+QtVoicePlayer::Voice* QtVoicePlayer::idleVoice(const QUrl& url) {
+    const qint64 now = clock_.elapsed();
+    Voice* found = nullptr;
+    for (const auto& v : voices_) {
+        if (v->url != url || v.get() == voice_) continue;
+        if (v->tail && now - v->tailSince > StallMs) { // its end never came: take it back
+            qCWarning(lcPlayer) << "no end reported for" << url << "; stopped";
+            v->tail = false;
+            v->player->stop();
+            rewind(*v);
         }
-        auto* p = new QMediaPlayer(this);
-        auto* out = new QAudioOutput(this);
-        p->setAudioOutput(out);
-        connect(p, &QMediaPlayer::mediaStatusChanged, this, [this, p](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::EndOfMedia) finishPlay(p);
-            if (s == QMediaPlayer::InvalidMedia) failPlay(p);
-        });
-        connect(p, &QMediaPlayer::errorOccurred, this, [this, p](QMediaPlayer::Error e, const QString& text) {
-            if (e == QMediaPlayer::NoError) return;
-            qCWarning(lcPlayer) << "player error on" << p->source() << ':' << text;
-            failPlay(p);
-        });
-        p->setSource(url);
-        it = loaded_.emplace(url, Loaded{p, out, 0}).first;
+        if (!v->tail && (!found || v->lastUse < found->lastUse)) found = v.get();
     }
-    it->second.lastUse = ++uses_;
-    return it->second;
+    return found;
+}
+
+// A player of `url` that is free: loaded and at rest, or a new one.
+QtVoicePlayer::Voice* QtVoicePlayer::acquire(const QUrl& url) {
+    Voice* found = idleVoice(url);
+    if (!found) found = createVoice(url);
+    found->lastUse = ++uses_;
+    return found;
+}
+
+// A player of `url` other than the open file's, at rest or about to be.
+bool QtVoicePlayer::hasSpare(const QUrl& url) const {
+    for (const auto& v : voices_)
+        if (v->url == url && v.get() != voice_) return true;
+    return false;
+}
+
+void QtVoicePlayer::prepare(const QString& name) {
+    const QUrl url = fileUrl(name);
+    if (url.isEmpty() || hasSpare(url)) return;
+    if (std::find(toPrepare_.begin(), toPrepare_.end(), url) == toPrepare_.end()) toPrepare_.push_back(url);
+    if (!prepareTimer_->isActive()) prepareTimer_->start(PrepareDelayMs);
+}
+
+// Making a player takes the event loop some milliseconds: one at a time, away from the start of a file.
+void QtVoicePlayer::prepareOne() {
+    while (!toPrepare_.empty()) {
+        const QUrl url = toPrepare_.front();
+        toPrepare_.erase(toPrepare_.begin());
+        if (hasSpare(url)) continue;
+        createVoice(url)->lastUse = ++uses_;
+        break;
+    }
+    if (!toPrepare_.empty()) prepareTimer_->start(PrepareDelayMs);
+}
+
+QtVoicePlayer::Voice* QtVoicePlayer::createVoice(const QUrl& url) {
+    if (int(voices_.size()) >= MaxLoaded) { // let the longest unused one at rest go
+        auto oldest = voices_.end();
+        for (auto i = voices_.begin(); i != voices_.end(); ++i)
+            if (i->get() != voice_ && !(*i)->tail &&
+                (oldest == voices_.end() || (*i)->lastUse < (*oldest)->lastUse))
+                oldest = i;
+        if (oldest != voices_.end()) {
+            (*oldest)->player->disconnect(this);
+            (*oldest)->player->deleteLater();
+            (*oldest)->output->deleteLater();
+            voices_.erase(oldest);
+        }
+    }
+    auto* p = new QMediaPlayer(this);
+    auto* out = new QAudioOutput(this);
+    p->setAudioOutput(out);
+    connect(p, &QMediaPlayer::mediaStatusChanged, this, [this, p](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia) onEndOfMedia(p);
+        if (s == QMediaPlayer::InvalidMedia) onFailure(p);
+    });
+    connect(p, &QMediaPlayer::errorOccurred, this, [this, p](QMediaPlayer::Error e, const QString& text) {
+        if (e == QMediaPlayer::NoError) return;
+        qCWarning(lcPlayer) << "player error on" << p->source() << ':' << text;
+        onFailure(p);
+    });
+    p->setSource(url);
+    voices_.push_back(std::make_unique<Voice>(Voice{p, out, url}));
+    return voices_.back().get();
 }
 
 void QtVoicePlayer::open() {
+    check_->stop();
+    if (voice_ && current_ && !voice_->tail) voice_->player->stop();
     current_ = 0;
-    if (player_) player_->stop();
-    player_ = nullptr;
+    voice_ = nullptr;
     open_ = false;
     const QUrl url = fileUrl(fileName_);
     if (url.isEmpty()) {
         if (!fileName_.isEmpty()) qCWarning(lcPlayer) << "no sound file" << fileName_;
         return;
     }
-    Loaded& l = playerFor(url);
-    if (l.player->mediaStatus() == QMediaPlayer::InvalidMedia) {
+    Voice* v = acquire(url);
+    if (v->player->mediaStatus() == QMediaPlayer::InvalidMedia) {
         qCWarning(lcPlayer) << "cannot play" << fileName_;
         return;
     }
-    player_ = l.player;
+    voice_ = v;
     open_ = true;
-    if (player_->position() != 0) player_->setPosition(0);
+    rewind(*v);
 }
 
 quint64 QtVoicePlayer::play() {
@@ -117,21 +189,47 @@ quint64 QtVoicePlayer::play() {
         current_ = id;
         return id;
     }
+    if (voice_->tail) { // the file is still sounding its end: a second player takes the repeat
+        Voice* v = acquire(voice_->url);
+        if (v->player->mediaStatus() == QMediaPlayer::InvalidMedia) {
+            open_ = false;
+            voice_ = nullptr;
+            postDone(id);
+            return id;
+        }
+        voice_ = v;
+        rewind(*v);
+    }
     current_ = id;
-    if (player_->mediaStatus() == QMediaPlayer::EndOfMedia) player_->setPosition(0);
-    player_->play();
+    if (voice_->player->mediaStatus() == QMediaPlayer::EndOfMedia) voice_->player->setPosition(0);
+    voice_->player->play();
+    playedAt_ = clock_.elapsed();
+    progressAt_ = playedAt_;
+    lastPos_ = -1;
+    // The start latency is read only on a player that was loaded, at its start, when told to play.
+    const QMediaPlayer::MediaStatus status = voice_->player->mediaStatus();
+    measurable_ = voice_->player->position() == 0 &&
+                  (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia);
+    const qint64 length = voice_->player->duration();
+    // First look shortly before the expected end, so the start latency is read before it counts.
+    armCheck(length > 0 ? length - lead_ - 10 : 20);
     return id;
 }
 
 void QtVoicePlayer::prev() {
-    if (open_ && player_->position() != 0) player_->setPosition(0);
+    if (!open_ || voice_->tail) return; // a file sounding its end rewinds itself when it ends
+    if (voice_->player->position() != 0) {
+        voice_->player->setPosition(0);
+        measurable_ = false;
+    }
 }
 
 void QtVoicePlayer::close() {
+    check_->stop();
+    if (voice_ && current_ && !voice_->tail) voice_->player->stop();
     current_ = 0;
     open_ = false;
-    if (player_) player_->stop();
-    player_ = nullptr;
+    voice_ = nullptr;
 }
 
 int QtVoicePlayer::mode() const {
@@ -139,18 +237,78 @@ int QtVoicePlayer::mode() const {
     return current_ ? Playing : Stopped;
 }
 
-void QtVoicePlayer::finishPlay(QMediaPlayer* from) {
-    if (from != player_ || !current_) return;
-    const quint64 id = current_;
-    current_ = 0;
-    postDone(id);
+void QtVoicePlayer::armCheck(qint64 ms) {
+    check_->start(int(std::clamp<qint64>(ms, 1, 250))); // at least every 250 ms, to see a stall
 }
 
-void QtVoicePlayer::failPlay(QMediaPlayer* from) {
-    if (from != player_) return;
+void QtVoicePlayer::noteLatency(qint64 ms) {
+    latencies_[size_t(latencyCount_++ % int(latencies_.size()))] = std::clamp<qint64>(ms, 0, MaxLeadMs);
+    const int n = std::min(latencyCount_, int(latencies_.size()));
+    lead_ = *std::min_element(latencies_.begin(), latencies_.begin() + n);
+}
+
+void QtVoicePlayer::checkEnd() {
+    if (!current_ || !voice_) return;
+    const qint64 now = clock_.elapsed();
+    const qint64 length = voice_->player->duration();
+    const qint64 pos = voice_->player->position();
+    if (pos != lastPos_) {
+        lastPos_ = pos;
+        progressAt_ = now;
+    } else if (now - progressAt_ > StallMs) {
+        qCWarning(lcPlayer) << "sound of" << fileName_ << "stopped at" << pos << "ms; taken as ended";
+        voice_->player->stop();
+        finishPlay(false);
+        return;
+    }
+    if (length <= 0 || pos <= 0) { // not loaded or not sounding yet
+        armCheck(length > 0 ? 5 : 20);
+        return;
+    }
+    if (measurable_ && pos < length) {
+        noteLatency(now - playedAt_ - pos);
+        measurable_ = false;
+    }
+    const qint64 left = length - pos;
+    if (left <= lead_) {
+        finishPlay(true);
+        return;
+    }
+    armCheck(left - lead_);
+}
+
+void QtVoicePlayer::onEndOfMedia(QMediaPlayer* p) {
+    Voice* v = voiceOf(p);
+    if (!v) return;
+    const bool playing = v == voice_ && current_ && !v->tail;
+    v->tail = false;
+    rewind(*v); // ready at its start for the next time
+    if (playing) finishPlay(false);
+}
+
+void QtVoicePlayer::onFailure(QMediaPlayer* p) {
+    Voice* v = voiceOf(p);
+    if (!v) return;
+    v->tail = false;
+    if (v != voice_) return;
     qCWarning(lcPlayer) << "cannot play" << fileName_;
+    const quint64 id = current_;
+    check_->stop();
+    current_ = 0;
     open_ = false;
-    finishPlay(from);
+    voice_ = nullptr;
+    if (id) postDone(id);
+}
+
+void QtVoicePlayer::finishPlay(bool early) {
+    check_->stop();
+    const quint64 id = current_;
+    current_ = 0;
+    if (early) {
+        voice_->tail = true;
+        voice_->tailSince = clock_.elapsed();
+    }
+    postDone(id);
 }
 
 void QtVoicePlayer::postDone(quint64 id) {
