@@ -58,7 +58,9 @@ bool Link::sendAndWait(const QByteArray& frame) {
         rx.RxBusy = false;
     }
     comm_.SendString(frame);
-    AckDeadline = platform::clock().seconds() + AnswerWait;
+    // The system takes the frame at once; the answer wait counts from when
+    // its last character has left the line.
+    AckDeadline = platform::clock().seconds() + comm_.lineSeconds(frame.size()) + AnswerWait;
     // A reply sent by a handler inside this wait moves AckDeadline; the wait follows it.
     waitUntilDeadline([this] { return AckDeadline; }, [this] { return ReplyFlag; });
     return ReplyFlag;
