@@ -228,12 +228,22 @@ void Station::SaveNum() {
 void Station::LoadNum() {
     const QDate today = platform::clock().wallNow().date();
     queue::LockLine locks = keyLocks.line();
-    const auto result = queue::loadDayFile(queue::dayFilePath(today), today, queues, locks);
+    const QString path = queue::dayFilePath(today);
+    const auto result = queue::loadDayFile(path, today, queues, locks);
     if (result == queue::LoadResult::NoFile) {
         cmdReset_Click();
         return;
     }
-    if (result == queue::LoadResult::OtherDay) cmdReset_Click();
+    if (result == queue::LoadResult::OtherDay) {
+        // Today's name without today's key: the file is damaged. The fresh day
+        // will be saved under its name, so keep the old one beside it.
+        const QString aside = queue::moveDamagedAside(path, platform::clock().wallNow());
+        if (aside.isEmpty())
+            qCWarning(lcStation, "cannot move the damaged day file %s aside", qPrintable(path));
+        else
+            qCWarning(lcStation, "day file %s is damaged; kept as %s", qPrintable(path), qPrintable(aside));
+        cmdReset_Click();
+    }
     keyLocks.setLine(locks);
 }
 
