@@ -2,10 +2,12 @@
 
 #include "queue/DayFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -62,6 +64,9 @@ Station::~Station() {
 
 void Station::Main() {
     Started = false;
+    // Copies left by a save that a kill cut short, in the program folder and beside the settings.
+    platform::removeLeftoverTemporaries(platform::programFile(QString()));
+    platform::removeLeftoverTemporaries(QFileInfo(platform::settingsFilePath()).absolutePath());
     LoadSettings();
     mainWindow();
     if (ended_) return;
