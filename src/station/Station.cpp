@@ -110,6 +110,8 @@ void Station::SaveSettings() {
         s->setValue(QStringLiteral("POSY"), QString::number(PosY));
         s->endGroup();
         s->sync();
+        if (s->status() != QSettings::NoError)
+            qCWarning(lcStation, "cannot write the settings %s", qPrintable(s->fileName()));
     }
     comm.ClosePort();
 }

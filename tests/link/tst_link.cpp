@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <stdexcept>
+
 #include <functional>
 #include <memory>
 
@@ -172,6 +174,7 @@ private slots:
     void nestedReplyMovesTheDeadline();
     void nestedReplyAnsweredInsideTheHandler();
     void talkativeStationCannotNestWithoutEnd();
+    void failingHandlerIsLoggedAndTheWaitGoesOn();
     void reception_data();
     void reception();
     void receiveLogReachesTheView();
@@ -309,9 +312,25 @@ void TstLink::talkativeStationCannotNestWithoutEnd() {
         if (c == ETX) rig.arriveIn(0.01, kNextFrom1);
     };
     rig.handlers.hook = [&](const QString&) { rig.link->SendCmd(1, "E5", "000000012"); };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^frame 0102.* not handled: 16 handlers"));
     rig.link->AskCPU(1, "0000");
     QCOMPARE(rig.handlers.maxDepth, Link::MaxDispatchDepth);
     QCOMPARE(rig.handlers.calls.size(), Link::MaxDispatchDepth);
+}
+
+// A handler that fails ends its dispatch, not the wait or the station, and says why on the log.
+void TstLink::failingHandlerIsLoggedAndTheWaitGoesOn() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    rig.handlers.hook = [](const QString&) { throw std::runtime_error("queue full"); };
+    rig.arriveIn(0.1, kNextFrom1);
+    QTest::ignoreMessage(QtWarningMsg, "handler of frame 01020000000008D failed: queue full");
+    QVERIFY(rig.link->AskCPU(1, "0000"));
+    QCOMPARE(rig.handlers.calls, QStringList{"OnNextKey"});
+    rig.handlers.hook = [](const QString&) { throw 7; };
+    rig.arriveIn(0.1, kNextFrom1);
+    QTest::ignoreMessage(QtWarningMsg, "handler of frame 01020000000008D failed");
+    QVERIFY(rig.link->AskCPU(1, "0000"));
 }
 
 void TstLink::reception_data() {
