@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -46,6 +47,23 @@ void removeStaleSettingsLocks() {
     const QString lock = settingsFilePath() + QStringLiteral(".lock");
     removeStaleLock(lock);
     removeStaleLock(lock + QStringLiteral(".rmlock"));
+}
+
+int removeLeftoverSettingsCopies() {
+    // QSettings saves through a copy named after the file and six letters or
+    // digits, renamed over it; a kill can leave that copy in the store's folder.
+    const QFileInfo conf(settingsFilePath());
+    const QDir dir = conf.absoluteDir();
+    static const QRegularExpression tag(QStringLiteral("^[0-9A-Za-z]{6}$"));
+    int removed = 0;
+    for (const QString& name : dir.entryList({conf.fileName() + QStringLiteral(".??????")}, QDir::Files)) {
+        if (!tag.match(name.mid(conf.fileName().size() + 1)).hasMatch()) continue;
+        if (QFile::remove(dir.filePath(name))) {
+            ++removed;
+            qCInfo(lcSettings, "removed the leftover copy %s", qPrintable(dir.filePath(name)));
+        }
+    }
+    return removed;
 }
 
 std::unique_ptr<QSettings> settingsStore() {

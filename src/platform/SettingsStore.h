@@ -15,6 +15,9 @@ QString settingsFilePath();
 // Removes a lock file of the store that a killed writer left unreadable
 // (empty or cut short), so that no save waits for it to age.
 void removeStaleSettingsLocks();
+// Removes copies of the store that a save cut short by a kill left beside it
+// ("NORVELT.conf." and six letters or digits). Run once at start, before any save.
+int removeLeftoverSettingsCopies();
 
 // Reads a stored value the way the station always has: the number its leading
 // characters spell ("12abc" is 12, "abc" is 0), a fraction rounded to the

@@ -66,7 +66,7 @@ void Station::Main() {
     Started = false;
     // Copies left by a save that a kill cut short, in the program folder and beside the settings.
     platform::removeLeftoverTemporaries(platform::programFile(QString()));
-    platform::removeLeftoverTemporaries(QFileInfo(platform::settingsFilePath()).absolutePath());
+    platform::removeLeftoverSettingsCopies();
     LoadSettings();
     mainWindow();
     if (ended_) return;

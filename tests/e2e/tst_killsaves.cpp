@@ -121,8 +121,9 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 0);
     checkFiles(rounds);
-    QCOMPARE(strays(station.programDir(), programFiles), QStringList());
-    QCOMPARE(strays(configDir, {QStringLiteral("NORVELT.conf")}), QStringList());
+    const QStringList left =
+        strays(station.programDir(), programFiles) + strays(configDir, {QStringLiteral("NORVELT.conf")});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TstKillSaves)

@@ -93,6 +93,16 @@ void TstPlatform::leftoverTemporariesOfDeadWritersAreRemoved() {
     QStringList expected = kept;
     expected.sort();
     QCOMPARE(filesIn(env.programDir()), expected);
+
+    // The settings store's own copies, beside it.
+    const QString folder = QFileInfo(platform::settingsFilePath()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* n : {"NORVELT.conf", "NORVELT.conf.QDrQzG", "NORVELT.conf.lock", "NORVELT.conf.abc",
+                          "NORVELT.conf.ab-def", "other.conf.QDrQzG"})
+        QVERIFY(QFile(QDir(folder).filePath(QString::fromLatin1(n))).open(QIODevice::WriteOnly));
+    QCOMPARE(platform::removeLeftoverSettingsCopies(), 1);
+    QCOMPARE(filesIn(folder), (QStringList{"NORVELT.conf", "NORVELT.conf.ab-def", "NORVELT.conf.abc",
+                                           "NORVELT.conf.lock", "other.conf.QDrQzG"}));
 }
 
 void TstPlatform::staleSettingsLockDoesNotDelayASave_data() {
@@ -115,7 +125,9 @@ void TstPlatform::staleSettingsLockDoesNotDelayASave() {
     const QString conf = platform::settingsFilePath();
     QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
     const QString lockPath = conf + QStringLiteral(".lock");
-    for (const QString& p : rmlockToo ? QStringList{lockPath, lockPath + ".rmlock"} : QStringList{lockPath}) {
+    QStringList locks{lockPath};
+    if (rmlockToo) locks << lockPath + QStringLiteral(".rmlock");
+    for (const QString& p : locks) {
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(lock);
