@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <array>
+
 namespace bus {
 
 namespace {
@@ -29,25 +31,6 @@ quint8 colourDigit(qint32 value) {
 bool isPlainAscii(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 33 && u <= 125;
-}
-
-// Splits file bytes into lines ending at CR or CR LF; a last line without an end counts.
-// A lone LF is a character of its line, so an entry can be LF alone.
-QList<QByteArray> splitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines;
-    QByteArray line;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == CR) {
-            lines.append(line);
-            line.clear();
-            if (i + 1 < bytes.size() && bytes.at(i + 1) == LF) ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.isEmpty()) lines.append(line);
-    return lines;
 }
 
 qint32 colourValue(const QTextCharFormat& format) {
@@ -82,13 +65,45 @@ bool BoardText::LoadVniCode(const QString& path) {
     QFile file(path);
     if (!file.exists() && !platform::writeFileAtomically(path, QByteArray())) return false;
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QList<QByteArray> lines = splitLines(file.readAll());
-    if (file.error() != QFileDevice::NoError) return false;
+    // Read in blocks and stop at the first byte of a line that has no entry to
+    // fill, or once the file is larger than any table can be: a huge file costs
+    // neither memory nor time. An entry longer than two bytes never matches a
+    // lookup, so only its first MaxKeptEntry bytes are kept.
+    std::array<QByteArray, LastVniCode + 1> table;
     int k = FirstVniCode;
-    for (const QByteArray& line : lines) {
-        if (k > LastVniCode) return false; // a line with no entry to fill
-        VniCode[k++] = line;
+    QByteArray line;
+    bool inLine = false; // bytes of the current line seen (it counts even if they are all dropped)
+    bool afterCR = false;
+    qint64 total = 0;
+    char buf[4096];
+    for (;;) {
+        const qint64 n = file.read(buf, sizeof buf);
+        if (n < 0) return false;
+        if (n == 0) break;
+        total += n;
+        if (total > MaxVniFileBytes) return false;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = buf[i];
+            if (afterCR) {
+                afterCR = false;
+                if (c == LF) continue; // the LF of a CR LF line end
+            }
+            if (c == CR) {
+                if (k > LastVniCode) return false; // a 229th line
+                table[k++] = line;
+                line.clear();
+                inLine = false;
+                afterCR = true;
+                continue;
+            }
+            if (k > LastVniCode) return false; // a 229th line begins
+            inLine = true;
+            if (line.size() < MaxKeptEntry) line += c;
+        }
     }
+    if (inLine) table[k++] = line; // a last line without an end
+    for (int i = FirstVniCode; i < k; ++i)
+        VniCode[i] = table[i];
     return true;
 }
 

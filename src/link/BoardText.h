@@ -20,6 +20,10 @@ public:
     static constexpr int FirstVniCode = 28;
     static constexpr int LastVniCode = 255;
     static constexpr int VniLines = LastVniCode - FirstVniCode + 1; // 228
+    // A table file larger than this is not read (a full table is a few hundred bytes).
+    static constexpr qint64 MaxVniFileBytes = 1 << 20;
+    // Bytes kept of a table entry; a longer entry can match nothing anyway.
+    static constexpr int MaxKeptEntry = 8;
     static constexpr int RtfListSize = 64000;
     static constexpr int TextListSize = 6400;
 

@@ -1,8 +1,12 @@
 #include "Comm.h"
 
+#include <QLoggingCategory>
+
 #include <limits>
 
 namespace bus {
+
+Q_LOGGING_CATEGORY(lcComm, "quintaro.link.port")
 
 Comm::Comm() : port_(platform::makeSerialPort()) {}
 
@@ -24,7 +28,12 @@ bool Comm::OpenPort() {
     if (port_->isOpen()) port_->close();
     appliedCom_ = ComPort + 1;
     if (baud > 0) appliedBaud_ = baud; // a rate that cannot be set is never applied
-    if (ComPort < 0 || baud <= 0 || !port_->open(appliedCom_, appliedBaud_)) {
+    if (ComPort < 0 || baud <= 0) {
+        qCWarning(lcComm, "port setting not usable: port index %d, speed index %d", ComPort, PortSpeed);
+        PortOpened = false;
+        return false;
+    }
+    if (!port_->open(appliedCom_, appliedBaud_)) { // the port says why, with its device path
         PortOpened = false;
         return false;
     }

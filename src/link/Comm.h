@@ -48,6 +48,11 @@ public:
     void keepAppliedPair();
 
     bool isOpen() const { return port_ && port_->isOpen(); }
+    // Seconds `bytes` characters take on the line at the speed the port was
+    // last opened with: 10 bits each (start, 8 data, stop).
+    double lineSeconds(qsizetype bytes) const {
+        return appliedBaud_ > 0 ? double(bytes) * 10.0 / appliedBaud_ : 0.0;
+    }
     platform::SerialPort& port() { return *port_; }
 
     // Echo of sent characters: cleared at each STX, then appended. May be null.

@@ -8,7 +8,13 @@
 
 #include "platform/Clock.h"
 
+#include <QLoggingCategory>
+
+#include <exception>
+
 namespace bus {
+
+Q_LOGGING_CATEGORY(lcLink, "quintaro.link")
 
 namespace {
 constexpr double AnswerWait = 0.25;
@@ -58,7 +64,9 @@ bool Link::sendAndWait(const QByteArray& frame) {
         rx.RxBusy = false;
     }
     comm_.SendString(frame);
-    AckDeadline = platform::clock().seconds() + AnswerWait;
+    // The system takes the frame at once; the answer wait counts from when
+    // its last character has left the line.
+    AckDeadline = platform::clock().seconds() + comm_.lineSeconds(frame.size()) + AnswerWait;
     // A reply sent by a handler inside this wait moves AckDeadline; the wait follows it.
     waitUntilDeadline([this] { return AckDeadline; }, [this] { return ReplyFlag; });
     return ReplyFlag;
@@ -165,10 +173,13 @@ void Link::dispatch(FrameHandler handler) {
     if (!handlers_) return;
     if (dispatchDepth_ >= MaxDispatchDepth) {
         // A station that keeps talking into every reply wait would nest without end.
+        qCWarning(lcLink, "frame %s not handled: %d handlers already run inside one another",
+                  rx.RxBuf.mid(1, rx.RxBuf.size() - 2).constData(), dispatchDepth_);
         rx.ResetRx();
         return;
     }
     ++dispatchDepth_;
+    const QByteArray frameText = rx.RxBuf.mid(1, rx.RxBuf.size() - 2); // without STX and ETX, for the log
     try {
         switch (handler) {
         case FrameHandler::OnKeypadReady:
@@ -201,8 +212,11 @@ void Link::dispatch(FrameHandler handler) {
         case FrameHandler::None:
             break;
         }
+    } catch (const std::exception& e) {
+        // A handler that fails ends the dispatch; the station goes on.
+        qCWarning(lcLink, "handler of frame %s failed: %s", frameText.constData(), e.what());
     } catch (...) {
-        // A handler that fails ends the dispatch quietly.
+        qCWarning(lcLink, "handler of frame %s failed", frameText.constData());
     }
     --dispatchDepth_;
 }

@@ -1,6 +1,10 @@
 #include "SettingsStore.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -15,7 +19,55 @@ QString settingsFilePath() {
     return base + QStringLiteral("/NORVELT/NORVELT.conf");
 }
 
+Q_LOGGING_CATEGORY(lcSettings, "quintaro.settings")
+
+namespace {
+
+// QSettings guards each write with "<file>.lock" (and removes a stale one
+// through "<file>.lock.rmlock"). A lock naming a process that is gone counts
+// as stale at once, but one left empty, by a writer killed between creating
+// and filling it, only after 30 s: every save until then would wait. Only a
+// lock whose owner cannot be told is removed here; a live owner's lock stays.
+void removeStaleLock(const QString& lockPath) {
+    const QFileInfo info(lockPath);
+    if (!info.exists() || !info.isFile()) return;
+    QLockFile lock(lockPath);
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app)) return; // QLockFile judges a lock it can read
+    if (QFile::remove(lockPath))
+        qCWarning(lcSettings, "removed the stale lock %s", qPrintable(lockPath));
+    else
+        qCWarning(lcSettings, "cannot remove the stale lock %s", qPrintable(lockPath));
+}
+
+} // namespace
+
+void removeStaleSettingsLocks() {
+    const QString lock = settingsFilePath() + QStringLiteral(".lock");
+    removeStaleLock(lock);
+    removeStaleLock(lock + QStringLiteral(".rmlock"));
+}
+
+int removeLeftoverSettingsCopies() {
+    // QSettings saves through a copy named after the file and six letters or
+    // digits, renamed over it; a kill can leave that copy in the store's folder.
+    const QFileInfo conf(settingsFilePath());
+    const QDir dir = conf.absoluteDir();
+    static const QRegularExpression tag(QStringLiteral("^[0-9A-Za-z]{6}$"));
+    int removed = 0;
+    for (const QString& name : dir.entryList({conf.fileName() + QStringLiteral(".??????")}, QDir::Files)) {
+        if (!tag.match(name.mid(conf.fileName().size() + 1)).hasMatch()) continue;
+        if (QFile::remove(dir.filePath(name))) {
+            ++removed;
+            qCInfo(lcSettings, "removed the leftover copy %s", qPrintable(dir.filePath(name)));
+        }
+    }
+    return removed;
+}
+
 std::unique_ptr<QSettings> settingsStore() {
+    removeStaleSettingsLocks();
     return std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
 }
 

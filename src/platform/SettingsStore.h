@@ -9,8 +9,15 @@ namespace platform {
 
 // The per-user settings store of the station: an INI file at
 // $XDG_CONFIG_HOME/NORVELT/NORVELT.conf with the groups STARTUP, Password and Ports.
+// Stale locks of the store (see removeStaleSettingsLocks) are cleared first.
 std::unique_ptr<QSettings> settingsStore();
 QString settingsFilePath();
+// Removes a lock file of the store that a killed writer left unreadable
+// (empty or cut short), so that no save waits for it to age.
+void removeStaleSettingsLocks();
+// Removes copies of the store that a save cut short by a kill left beside it
+// ("NORVELT.conf." and six letters or digits). Run once at start, before any save.
+int removeLeftoverSettingsCopies();
 
 // Reads a stored value the way the station always has: the number its leading
 // characters spell ("12abc" is 12, "abc" is 0), a fraction rounded to the

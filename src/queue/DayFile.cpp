@@ -279,4 +279,16 @@ LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, 
     return key && *key == DayKey(today) ? LoadResult::Loaded : LoadResult::OtherDay;
 }
 
+QString moveDamagedAside(const QString& path, const QDateTime& now) {
+    if (!QFile::exists(path)) return {};
+    const QString base = path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString target = base;
+    for (int n = 2; QFile::exists(target); ++n) {
+        if (n > 1000) return {};
+        target = base + QLatin1Char('-') + QString::number(n);
+    }
+    if (!QFile::rename(path, target)) return {};
+    return target;
+}
+
 } // namespace queue

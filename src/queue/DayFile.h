@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace queue {
@@ -48,5 +49,11 @@ enum class LoadResult {
 // Never fails on a damaged file: truncated, garbage, CR-only or LF-only line
 // ends, missing quotes, binary noise and huge lines are all read.
 LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks);
+
+// Moves a damaged day file out of the way so that a fresh day can take its
+// name while the old data stays on disk for recovery by hand: it becomes
+// "<name>.damaged-<yyyyMMdd-hhmmss>" (a "-2", "-3", ... follows when that name
+// is taken). Returns the new path, or an empty string when nothing was moved.
+QString moveDamagedAside(const QString& path, const QDateTime& now);
 
 } // namespace queue

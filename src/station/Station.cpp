@@ -2,10 +2,12 @@
 
 #include "queue/DayFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -62,6 +64,9 @@ Station::~Station() {
 
 void Station::Main() {
     Started = false;
+    // Copies left by a save that a kill cut short, in the program folder and beside the settings.
+    platform::removeLeftoverTemporaries(platform::programFile(QString()));
+    platform::removeLeftoverSettingsCopies();
     LoadSettings();
     mainWindow();
     if (ended_) return;
@@ -105,6 +110,8 @@ void Station::SaveSettings() {
         s->setValue(QStringLiteral("POSY"), QString::number(PosY));
         s->endGroup();
         s->sync();
+        if (s->status() != QSettings::NoError)
+            qCWarning(lcStation, "cannot write the settings %s", qPrintable(s->fileName()));
     }
     comm.ClosePort();
 }
@@ -228,12 +235,22 @@ void Station::SaveNum() {
 void Station::LoadNum() {
     const QDate today = platform::clock().wallNow().date();
     queue::LockLine locks = keyLocks.line();
-    const auto result = queue::loadDayFile(queue::dayFilePath(today), today, queues, locks);
+    const QString path = queue::dayFilePath(today);
+    const auto result = queue::loadDayFile(path, today, queues, locks);
     if (result == queue::LoadResult::NoFile) {
         cmdReset_Click();
         return;
     }
-    if (result == queue::LoadResult::OtherDay) cmdReset_Click();
+    if (result == queue::LoadResult::OtherDay) {
+        // Today's name without today's key: the file is damaged. The fresh day
+        // will be saved under its name, so keep the old one beside it.
+        const QString aside = queue::moveDamagedAside(path, platform::clock().wallNow());
+        if (aside.isEmpty())
+            qCWarning(lcStation, "cannot move the damaged day file %s aside", qPrintable(path));
+        else
+            qCWarning(lcStation, "day file %s is damaged; kept as %s", qPrintable(path), qPrintable(aside));
+        cmdReset_Click();
+    }
     keyLocks.setLine(locks);
 }
 

@@ -79,12 +79,12 @@ bool lit(const QCheckBox* box) {
 // The station wired to a SimBus through a FakePort, with today's (empty) day
 // file in place so no starting-number dialog comes up.
 struct PollingFixture {
-    PollingFixture() {
+    explicit PollingFixture(int speedIndex = 5) {
         const QDate today = env.clock().wallNow().date();
         queue::Queues empty;
         empty.InitDefault();
         env.writeFile(queue::dayFileName(today), queue::buildDayFile(empty, today, queue::LockLine{}));
-        platform::settingsStore()->setValue(QStringLiteral("STARTUP/PORTSPEED"), QStringLiteral("5"));
+        platform::settingsStore()->setValue(QStringLiteral("STARTUP/PORTSPEED"), QString::number(speedIndex));
         sim::FakePort::installFactory(bus, env.clock(), {2}, [this](sim::FakePort* p) { port = p; });
         station = std::make_unique<station::Station>(windows);
         station->setProgramEnd(&ender);
@@ -189,6 +189,8 @@ private slots:
     void lampsShowWhetherTheLastPollWasAnswered();
     void answerWaitEndsOnlyOnAnAcceptedFrame_data();
     void answerWaitEndsOnlyOnAnAcceptedFrame();
+    void keypadsAreHeardFromTwelveHundredBaudUp_data();
+    void keypadsAreHeardFromTwelveHundredBaudUp();
     void frameFromTheNextCounterKeypadIsTakenDuringThePacingWait();
     void stopInTheFirstAnswerWaitStillSendsTheRestOfTheCycle();
     void portThatVanishesWhilePollingNeitherCrashesNorHangs();
@@ -342,7 +344,7 @@ void TstPolling::lampsShowWhetherTheLastPollWasAnswered() {
 
 void TstPolling::answerWaitEndsOnlyOnAnAcceptedFrame_data() {
     // What ticket keypad FF sends back to its first poll; the wait ends once
-    // `endsAfter` bytes have arrived, or after its full 0.25 s when 0.
+    // `endsAfter` bytes have arrived, or 0.25 s after the poll has left the line when 0.
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("endsAfter");
     QTest::addColumn<bool>("lampOn");
@@ -374,12 +376,38 @@ void TstPolling::answerWaitEndsOnlyOnAnAcceptedFrame() {
     const Seen ff = f.pollsOf(0xFF).value(0);
     const Seen aa = f.pollsOf(0xAA).value(0);
     QCOMPARE(aa.cycle, 0);
-    const double wait = endsAfter ? f.bus.latency() + endsAfter * ByteTime : AnswerWait;
+    // Times are those at which the frames reached the bus: FF's poll is on the
+    // line for 17 byte times before the keypad has it, and so is AA's.
+    const double wait =
+        endsAfter ? 17 * ByteTime + f.bus.latency() + endsAfter * ByteTime : 17 * ByteTime + AnswerWait;
     QVERIFY2(qAbs(aa.time - ff.time - wait) < Tolerance,
              qPrintable(QStringLiteral("waited %1 s, expected %2 s").arg(aa.time - ff.time).arg(wait)));
     QCOMPARE(aa.lampFF, lampOn);
     // Whatever came before, the next station's answer is taken as usual.
     QVERIFY(f.pollsOf(1).value(0).lampAA);
+}
+
+void TstPolling::keypadsAreHeardFromTwelveHundredBaudUp_data() {
+    // A 17-byte poll and a 17-byte answer both cross the line; the answer wait
+    // starts once the poll has left it, so the answer must come back within 0.25 s.
+    QTest::addColumn<int>("speedIndex");
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("300 baud") << 0 << false;
+    QTest::newRow("600 baud") << 1 << false;
+    QTest::newRow("1200 baud") << 2 << true;
+    QTest::newRow("2400 baud") << 3 << true;
+    QTest::newRow("38400 baud") << 7 << true;
+}
+
+void TstPolling::keypadsAreHeardFromTwelveHundredBaudUp() {
+    QFETCH(int, speedIndex);
+    QFETCH(bool, heard);
+    PollingFixture f(speedIndex);
+    f.runMain(12.0);
+    QVERIFY(f.polls().size() >= 6);
+    QCOMPARE(lit(win(*f.station).chkMain(0)), heard);
+    QCOMPARE(lit(win(*f.station).chkMain(1)), heard);
+    QCOMPARE(f.station->link.NoAnswer[1] == 0, heard);
 }
 
 void TstPolling::frameFromTheNextCounterKeypadIsTakenDuringThePacingWait() {
@@ -407,10 +435,10 @@ void TstPolling::frameFromTheNextCounterKeypadIsTakenDuringThePacingWait() {
     const Seen* counter1 = f.pollIn(0, 1);
     QVERIFY(reply->time > counter1->time + f.bus.latency() + 17 * ByteTime);
     QVERIFY(reply->time < counter1->time + f.bus.latency() + 17 * ByteTime + Pacing);
-    // The reply moved the end of the pacing wait to 0.25 s after it.
+    // The reply moved the end of the pacing wait to 0.25 s after it left the line.
     const Seen* next = f.pollIn(1, 0xFF);
     QVERIFY(next);
-    QVERIFY2(qAbs(next->time - reply->time - AnswerWait) < Tolerance,
+    QVERIFY2(qAbs(next->time - reply->time - 17 * ByteTime - AnswerWait) < Tolerance,
              qPrintable(QString::number(next->time)));
     QVERIFY(next->counterLamp[2]);
     QVERIFY(!next->counterLamp[3]);

@@ -98,6 +98,8 @@ private slots:
     void emptyFolderResetsTheDayAndAsksForTheStartingNumber();
     void typedStartingNumberIsAppliedByTheCountdown();
     void todaysDayFileIsLoadedAndWrittenBackUnchanged();
+    void damagedDayFileOfTodayIsKeptAsideForAFreshDay_data();
+    void damagedDayFileOfTodayIsKeptAsideForAFreshDay();
     void settingsAreReadWithDefaultsAndWrittenAtExit();
     void stopBeforeTheAutomaticStartCancelsIt();
     void startNeverRunsASecondLoop();
@@ -159,6 +161,39 @@ void TstStation::todaysDayFileIsLoadedAndWrittenBackUnchanged() {
     win(*f.station).close();
     QCOMPARE(f.ends, 1);
     QCOMPARE(f.env.readFile(queue::dayFileName(today)), file);
+}
+
+void TstStation::damagedDayFileOfTodayIsKeptAsideForAFreshDay_data() {
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<bool>("asideBefore"); // a file from an earlier damage already holds the name
+    const QByteArray good = dayFileWithTickets(QDate(2026, 12, 13));
+    QTest::newRow("cut off before the day key") << good.left(good.size() / 2) << false;
+    QTest::newRow("binary noise") << QByteArray("\x01\xFF\x00garbage\r\n", 13) << false;
+    QTest::newRow("day key of another day") << dayFileWithTickets(QDate(2026, 12, 12)) << false;
+    QTest::newRow("same second as an earlier one") << good.left(100) << true;
+}
+
+void TstStation::damagedDayFileOfTodayIsKeptAsideForAFreshDay() {
+    QFETCH(QByteArray, damaged);
+    QFETCH(bool, asideBefore);
+    StationFixture f;
+    const QString name = queue::dayFileName(QDate(2026, 12, 13));
+    const QString aside = name + QStringLiteral(".damaged-20261213-080000");
+    f.env.writeFile(name, damaged);
+    if (asideBefore) f.env.writeFile(aside, "earlier");
+    win(*f.station);
+    QVERIFY(queue::frmReset::isLoaded()); // a fresh day asks for its starting number
+    const QString kept = asideBefore ? aside + QStringLiteral("-2") : aside;
+    QCOMPARE(f.env.readFile(kept), damaged);
+    if (asideBefore) QCOMPARE(f.env.readFile(aside), QByteArray("earlier"));
+    QVERIFY(!QFile::exists(f.env.path(name)));
+    f.env.clock().advance(15.5);
+    win(*f.station).close();
+    queue::Queues q;
+    q.InitDefault();
+    queue::LockLine locks;
+    QCOMPARE(queue::loadDayFile(f.env.path(name), QDate(2026, 12, 13), q, locks), queue::LoadResult::Loaded);
+    QCOMPARE(f.env.readFile(kept), damaged);
 }
 
 void TstStation::settingsAreReadWithDefaultsAndWrittenAtExit() {

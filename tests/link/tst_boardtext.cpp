@@ -52,6 +52,7 @@ private slots:
     void loadLineEnds_data();
     void loadLineEnds();
     void load228LinesButNot229();
+    void hugeOrEndlessTableIsNotReadWhole();
     void missingTableIsCreatedEmpty();
     void unreadableTableFails();
     void vniLookup_data();
@@ -172,6 +173,26 @@ void TstBoardText::load228LinesButNot229() {
     // An empty 229th line is a line too.
     env.writeFile("VNICode.mdx", file + "\r\n");
     QVERIFY(!more.LoadVniCode());
+}
+
+// The loader stops at the first byte past its 228 lines, and never reads more
+// than a table can hold: an endless file neither hangs nor fills memory.
+void TstBoardText::hugeOrEndlessTableIsNotReadWhole() {
+    TestEnv env;
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), env.path("VNICode.mdx")));
+    BoardText endless;
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!endless.LoadVniCode());
+    QVERIFY(t.elapsed() < 2000);
+
+    // A long entry is kept only in part; it matches no lookup either way.
+    QFile::remove(env.path("VNICode.mdx"));
+    env.writeFile("VNICode.mdx", QByteArray(100000, 'q') + "\r\nq\r\n");
+    BoardText longEntry;
+    QVERIFY(longEntry.LoadVniCode());
+    QCOMPARE(longEntry.VniCode[28], QByteArray(BoardText::MaxKeptEntry, 'q'));
+    QCOMPARE(longEntry.VniCode[29], QByteArray("q"));
 }
 
 void TstBoardText::missingTableIsCreatedEmpty() {

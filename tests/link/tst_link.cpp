@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <stdexcept>
+
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,11 @@ const QByteArray kNextFrom1 = framed("0102000000000"
                                      "8D");
 const QByteArray kAckFrom1 = framed("01XC000000000"
                                     "54");
+
+// Seconds `bytes` characters take on the line at the rig's 600 baud.
+double line(qsizetype bytes) {
+    return double(bytes) * 10.0 / 600;
+}
 
 // A serial port on the test's clock. Like QSerialPort it does not report new
 // bytes while its receive signal is still being handled.
@@ -167,6 +174,7 @@ private slots:
     void nestedReplyMovesTheDeadline();
     void nestedReplyAnsweredInsideTheHandler();
     void talkativeStationCannotNestWithoutEnd();
+    void failingHandlerIsLoggedAndTheWaitGoesOn();
     void reception_data();
     void reception();
     void receiveLogReachesTheView();
@@ -188,7 +196,7 @@ void TstLink::answerWaitRunsOutAfterAQuarterSecond() {
     Rig rig;
     rig.link->rx.PollAddr = 1;
     QVERIFY(!rig.link->AskCPU(1, "0000"));
-    QCOMPARE(rig.now(), 0.25);
+    QCOMPARE(rig.now(), line(17) + 0.25); // counted from when the poll has left the line
     QCOMPARE(rig.port->bytes(), framed("01EE000000000"
                                        "65"));
     QVERIFY(!rig.link->ReplyFlag);
@@ -214,7 +222,7 @@ void TstLink::frameFromAnotherStationIsIgnored() {
     rig.link->rx.PollAddr = 2;
     rig.arriveIn(0.1, kNextFrom1);
     QVERIFY(!rig.link->AskCPU(2, "0000"));
-    QCOMPARE(rig.now(), 0.25);
+    QCOMPARE(rig.now(), line(17) + 0.25);
     QVERIFY(rig.handlers.calls.isEmpty());
     QVERIFY(rig.events.calls.isEmpty());
     QCOMPARE(rig.link->NoAnswer[1], quint8(2));
@@ -258,13 +266,13 @@ void TstLink::nestedReplyMovesTheDeadline() {
     rig.link->rx.PollAddr = 1;
     rig.handlers.hook = [&](const QString&) { rig.link->SendCmd(rig.link->rx.FrameAddr, "E5", "000000012"); };
     rig.arriveIn(0.1, kNextFrom1);
-    // The reply at 0.1 moves the deadline to 0.35; nobody answers it.
+    // The reply at 0.1 moves the deadline to 0.25 s after it has left the line; nobody answers it.
     QVERIFY(!rig.link->AskCPU(1, "0000"));
-    QCOMPARE(rig.now(), 0.35);
+    QCOMPARE(rig.now(), 0.1 + line(17) + 0.25);
     QCOMPARE(rig.port->bytes(), framed("01EE000000000"
                                        "65") +
                                     BuildFrame(1, "E5", "000000012"));
-    QCOMPARE(rig.link->AckDeadline, 0.35);
+    QCOMPARE(rig.link->AckDeadline, 0.1 + line(17) + 0.25);
 
     // A handler that sets ReplyFlag at its end (as the queue engine's do) ends the outer wait with it.
     Rig again;
@@ -275,7 +283,7 @@ void TstLink::nestedReplyMovesTheDeadline() {
     };
     again.arriveIn(0.1, kNextFrom1);
     QVERIFY(again.link->AskCPU(1, "0000"));
-    QCOMPARE(again.now(), 0.35);
+    QCOMPARE(again.now(), 0.1 + line(17) + 0.25);
 }
 
 void TstLink::nestedReplyAnsweredInsideTheHandler() {
@@ -304,9 +312,25 @@ void TstLink::talkativeStationCannotNestWithoutEnd() {
         if (c == ETX) rig.arriveIn(0.01, kNextFrom1);
     };
     rig.handlers.hook = [&](const QString&) { rig.link->SendCmd(1, "E5", "000000012"); };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^frame 0102.* not handled: 16 handlers"));
     rig.link->AskCPU(1, "0000");
     QCOMPARE(rig.handlers.maxDepth, Link::MaxDispatchDepth);
     QCOMPARE(rig.handlers.calls.size(), Link::MaxDispatchDepth);
+}
+
+// A handler that fails ends its dispatch, not the wait or the station, and says why on the log.
+void TstLink::failingHandlerIsLoggedAndTheWaitGoesOn() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    rig.handlers.hook = [](const QString&) { throw std::runtime_error("queue full"); };
+    rig.arriveIn(0.1, kNextFrom1);
+    QTest::ignoreMessage(QtWarningMsg, "handler of frame 01020000000008D failed: queue full");
+    QVERIFY(rig.link->AskCPU(1, "0000"));
+    QCOMPARE(rig.handlers.calls, QStringList{"OnNextKey"});
+    rig.handlers.hook = [](const QString&) { throw 7; };
+    rig.arriveIn(0.1, kNextFrom1);
+    QTest::ignoreMessage(QtWarningMsg, "handler of frame 01020000000008D failed");
+    QVERIFY(rig.link->AskCPU(1, "0000"));
 }
 
 void TstLink::reception_data() {
@@ -513,11 +537,14 @@ void TstLink::boardUpdateOfThreeLines() {
     QCOMPARE(rig.port->bytes(), kBoard2 + board3 + kBoard4);
     QCOMPARE(kBoard2.size(), 25);
     QCOMPARE(kBoard4.size(), 38);
-    // Each frame waits 0.25 s for nobody; boards 2 and 3 are followed by 0.2 s, board 4 is not.
+    // Each frame crosses the line and waits 0.25 s for nobody; boards 2 and 3
+    // are followed by 0.2 s, board 4 is not.
     QCOMPARE(rig.port->written.first().at, 0.0);
-    QCOMPARE(rig.port->written[25].at, 0.45);
-    QCOMPARE(rig.port->written[25 + board3.size()].at, 0.9);
-    QCOMPARE(rig.now(), 1.15);
+    const double board3At = line(25) + 0.45;
+    QCOMPARE(rig.port->written[25].at, board3At);
+    const double board4At = board3At + line(board3.size()) + 0.45;
+    QCOMPARE(rig.port->written[25 + board3.size()].at, board4At);
+    QCOMPARE(rig.now(), board4At + line(38) + 0.25);
     QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1"}));
     QCOMPARE(rig.link->LongDest, QByteArray("0004"));
 }
@@ -530,7 +557,7 @@ void TstLink::boardUpdateOfTwoLines() {
     rig.link->SendBoardLines(2);
     const QByteArray board3 = BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF");
     QCOMPARE(rig.port->bytes(), kBoard2 + board3);
-    QCOMPARE(rig.now(), 0.9);
+    QCOMPARE(rig.now(), line(25) + line(board3.size()) + 0.9);
     QCOMPARE(rig.link->LongDest, QByteArray("0003"));
 }
 
@@ -540,7 +567,7 @@ void TstLink::boardUpdateWithEmptyFirstLine() {
     rig.link->SendBoardLines(3);
     QCOMPARE(rig.port->bytes(), BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF"));
     QCOMPARE(rig.port->written.first().at, 0.2);
-    QCOMPARE(rig.now(), 0.65);
+    QCOMPARE(rig.now(), 0.2 + line(rig.port->written.size()) + 0.45);
 }
 
 void TstLink::boardUpdateWithClosedPort() {

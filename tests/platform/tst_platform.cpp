@@ -1,12 +1,18 @@
 #include "support/TestEnv.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
 #include "platform/Timer.h"
 #include "platform/ui/LazyWindow.h"
 
+#include <QLockFile>
+#include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A settings window that counts its loads and saves.
@@ -31,7 +37,130 @@ private slots:
     void realTimersNeverFireEarly();
     void textLines_data();
     void textLines();
+    void atomicWriteReplacesWholeAndKeepsTheMode();
+    void leftoverTemporariesOfDeadWritersAreRemoved();
+    void staleSettingsLockDoesNotDelayASave_data();
+    void staleSettingsLockDoesNotDelayASave();
+    void liveSettingsLockIsKept();
 };
+
+namespace {
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The id of a process that has ended.
+qint64 deadPid() {
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    p.waitForFinished();
+    return p.processId() ? p.processId() : 999999;
+}
+} // namespace
+
+void TstPlatform::atomicWriteReplacesWholeAndKeepsTheMode() {
+    TestEnv env;
+    const QString path = env.path(QStringLiteral("261213num.txt"));
+    QVERIFY(platform::writeFileAtomically(path, "first"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QVERIFY(platform::writeFileAtomically(path, QByteArray(100000, 'x')));
+    QCOMPARE(env.readFile(QStringLiteral("261213num.txt")), QByteArray(100000, 'x'));
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), 0640);
+    QCOMPARE(filesIn(env.programDir()), QStringList{QStringLiteral("261213num.txt")});
+    // A folder where the file belongs: refused, nothing left behind.
+    QVERIFY(QDir(env.programDir()).mkdir(QStringLiteral("dir.txt")));
+    QVERIFY(!platform::writeFileAtomically(env.path(QStringLiteral("dir.txt")), "x"));
+    QCOMPARE(filesIn(env.programDir()), QStringList{QStringLiteral("261213num.txt")});
+}
+
+void TstPlatform::leftoverTemporariesOfDeadWritersAreRemoved() {
+    TestEnv env;
+    const QString dead = QString::number(deadPid());
+    const QString live = QString::number(::getpid());
+    const QStringList removed{QStringLiteral("261213num.txt.quintaro-tmp-%1-aB3xYz").arg(dead),
+                              QStringLiteral("groups.txt.quintaro-tmp-%1-000000").arg(dead)};
+    const QStringList kept{QStringLiteral("261213num.txt.quintaro-tmp-%1-Qw12er").arg(live), // still writing
+                           QStringLiteral("261213num.txt"),
+                           QStringLiteral("261213num.txt.aB3xYz"),                    // not ours
+                           QStringLiteral("notes.quintaro-tmp-%1-abcde").arg(dead),   // five letters
+                           QStringLiteral("notes.quintaro-tmp-%1-abcdefg").arg(dead), // seven
+                           QStringLiteral("notes.quintaro-tmp-x-abcdef"),
+                           QStringLiteral(".quintaro-tmp-%1-abcdef").arg(dead)}; // no name before
+    for (const QString& n : removed + kept)
+        env.writeFile(n, "data");
+    QVERIFY(!platform::isAtomicTemporaryName(kept[1]));
+    QVERIFY(platform::isAtomicTemporaryName(removed[0]));
+    QCOMPARE(platform::removeLeftoverTemporaries(env.programDir()), 2);
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(filesIn(env.programDir()), expected);
+
+    // The settings store's own copies, beside it.
+    const QString folder = QFileInfo(platform::settingsFilePath()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* n : {"NORVELT.conf", "NORVELT.conf.QDrQzG", "NORVELT.conf.lock", "NORVELT.conf.abc",
+                          "NORVELT.conf.ab-def", "other.conf.QDrQzG"})
+        QVERIFY(QFile(QDir(folder).filePath(QString::fromLatin1(n))).open(QIODevice::WriteOnly));
+    QCOMPARE(platform::removeLeftoverSettingsCopies(), 1);
+    QCOMPARE(filesIn(folder), (QStringList{"NORVELT.conf", "NORVELT.conf.ab-def", "NORVELT.conf.abc",
+                                           "NORVELT.conf.lock", "other.conf.QDrQzG"}));
+}
+
+void TstPlatform::staleSettingsLockDoesNotDelayASave_data() {
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<bool>("rmlockToo");
+    QTest::newRow("empty lock") << QByteArray() << false;
+    QTest::newRow("lock cut short") << QByteArray("12") << false;
+    QTest::newRow("empty lock and remover's lock") << QByteArray() << true;
+    QTest::newRow("lock of a process that has ended")
+        << QByteArray::number(deadPid()) + "\ntst_platform\n" + QSysInfo::machineHostName().toUtf8() + "\n"
+        << false;
+}
+
+// A kill during a settings save can leave QSettings' lock file behind; the
+// next save must neither wait for it to age (30 s) nor fail.
+void TstPlatform::staleSettingsLockDoesNotDelayASave() {
+    QFETCH(QByteArray, lock);
+    QFETCH(bool, rmlockToo);
+    TestEnv env;
+    const QString conf = platform::settingsFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
+    const QString lockPath = conf + QStringLiteral(".lock");
+    QStringList locks{lockPath};
+    if (rmlockToo) locks << lockPath + QStringLiteral(".rmlock");
+    for (const QString& p : locks) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lock);
+    }
+    QElapsedTimer t;
+    t.start();
+    {
+        auto s = platform::settingsStore();
+        s->setValue(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("3"));
+        s->sync();
+        QCOMPARE(s->status(), QSettings::NoError);
+    }
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QStringLiteral("the save took %1 ms").arg(t.elapsed())));
+    QCOMPARE(platform::settingsStore()->value(QStringLiteral("STARTUP/COMPORT")).toString(),
+             QStringLiteral("3"));
+    QVERIFY(!QFile::exists(lockPath));
+    QVERIFY(!QFile::exists(lockPath + ".rmlock"));
+}
+
+// A lock whose owner is running is QSettings' to honour: it is not removed.
+void TstPlatform::liveSettingsLockIsKept() {
+    TestEnv env;
+    const QString conf = platform::settingsFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
+    QLockFile held(conf + QStringLiteral(".lock"));
+    QVERIFY(held.tryLock(0));
+    platform::removeStaleSettingsLocks();
+    QVERIFY(QFile::exists(conf + QStringLiteral(".lock")));
+    held.unlock();
+}
 
 void TstPlatform::readNumber_data() {
     QTest::addColumn<QString>("text");

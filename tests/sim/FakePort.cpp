@@ -23,6 +23,7 @@ bool FakePort::open(int comNumber, int baud) {
     baud_ = baud;
     input_.clear();
     lineFreeAt_ = clock_.seconds();
+    outFreeAt_ = clock_.seconds();
     platform::VirtualClock* clock = &clock_;
     bus_.setTimeSource([clock] { return clock->seconds(); });
     QPointer<FakePort> self(this);
@@ -40,7 +41,15 @@ void FakePort::close() {
 }
 
 void FakePort::write(const QByteArray& bytes) {
-    if (open_ && !bytes.isEmpty()) bus_.receive(bytes);
+    if (!open_ || bytes.isEmpty()) return;
+    const double now = clock_.seconds();
+    const double step = 10.0 / baud_; // the station's side always runs at the opened speed
+    outFreeAt_ = std::max(now, outFreeAt_) + step * double(bytes.size());
+    QPointer<FakePort> self(this);
+    const quint64 gen = generation_;
+    clock_.schedule(outFreeAt_ - now, [self, gen, bytes] {
+        if (self && self->generation_ == gen) self->bus_.receive(bytes);
+    });
 }
 
 int FakePort::readByte() {

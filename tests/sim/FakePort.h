@@ -12,10 +12,11 @@ namespace sim {
 
 class SimBus;
 
-// A serial port wired to a SimBus in virtual time. What the station writes
-// reaches the bus at once; the bus's answers come back byte by byte at the
-// line rate (10 bits per byte at the opened baud) after the bus's latency,
-// each byte a call scheduled on the VirtualClock that ends in received().
+// A serial port wired to a SimBus in virtual time. Both directions travel at
+// the line rate (10 bits per byte at the opened baud): what the station writes
+// reaches the bus once its last byte has crossed the line (writes queue one
+// behind the other); the bus's answers come back byte by byte after the bus's
+// latency, each byte a call scheduled on the VirtualClock that ends in received().
 class FakePort : public platform::SerialPort {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ private:
     int lineBaud_ = 0;
     quint64 generation_ = 0; // bumped at each close: bytes still on their way are dropped
     double lineFreeAt_ = 0;  // the line carries one answer at a time
+    double outFreeAt_ = 0;   // and one frame of the station's at a time
     QByteArray input_;
 };
 

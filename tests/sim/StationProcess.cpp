@@ -95,6 +95,15 @@ void StationProcess::terminate() {
     proc_.terminate();
 }
 
+void StationProcess::kill() {
+    proc_.kill();
+}
+
+void StationProcess::clearOutput() {
+    if (proc_.state() != QProcess::NotRunning) proc_.readAll();
+    output_.clear();
+}
+
 bool StationProcess::waitForExit(int ms) {
     return waitFor([this] { return proc_.state() == QProcess::NotRunning; }, ms);
 }

@@ -38,6 +38,10 @@ public:
     bool isRunning() const;
     // SIGTERM, as the end of a session would send.
     void terminate();
+    // SIGKILL: the station ends at once, whatever it is doing.
+    void kill();
+    // Forgets what the station has printed so far.
+    void clearOutput();
     // Waits (processing events) until the station has ended.
     bool waitForExit(int ms);
     int exitCode() const { return proc_.exitCode(); }

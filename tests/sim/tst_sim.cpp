@@ -299,10 +299,14 @@ void TstSim::fakePortDeliversAtLineRate() {
     QVERIFY(port.open(2, 9600));
     QSignalSpy received(&port, &platform::SerialPort::received);
 
-    const double t0 = env.clock().seconds();
-    port.write(SimCodec::cmdFrame(1, "EE", "000000000"));
-    QCOMPARE(bus.polls().size(), 1);
     const double byte = 10.0 / 9600;
+    // The poll reaches the bus once its 17 bytes have crossed the line.
+    port.write(SimCodec::cmdFrame(1, "EE", "000000000"));
+    env.clock().advance(16.5 * byte);
+    QCOMPARE(bus.polls().size(), 0);
+    env.clock().advance(0.5 * byte + 1e-9);
+    QCOMPARE(bus.polls().size(), 1);
+    const double t0 = bus.polls().last().endTime;
     env.clock().advanceTo(t0 + bus.latency() + 16.5 * byte);
     QCOMPARE(port.bytesAvailable(), 16);
     env.clock().advanceTo(t0 + bus.latency() + 17 * byte + 1e-9);

@@ -245,6 +245,8 @@ private slots:
         r.link->rx.PollAddr = 3;
         r.link->rx.FrameAddr = 7;
         r.tools->cmdPrint1_Click();
+        const double afterClick = r.env.clock().seconds();
+        r.link->Delay(0.5); // the characters leave the line at its speed
         const QByteArray expected("\x02"
                                   "5A01"
                                   "\x1A"
@@ -261,12 +263,13 @@ private slots:
         QCOMPARE(r.logs.sent, expected);
         QCOMPARE(r.logs.appends, 10);
         // No answer wait: the clock did not move, and the addresses are as they were.
-        QCOMPARE(r.env.clock().seconds(), 0.0);
+        QCOMPARE(afterClick, 0.0);
         QCOMPARE(int(r.link->rx.PollAddr), 3);
         QCOMPARE(int(r.link->rx.FrameAddr), 7);
 
         r.comm->ClosePort();
         r.tools->cmdPrint1_Click();
+        r.link->Delay(0.5); // the characters leave the line at its speed
         QCOMPARE(r.bus.frames().size(), 1);
         QCOMPARE(r.logs.appends, 10);
     }
@@ -527,6 +530,7 @@ private slots:
                                                        "49"
                                                        "\x03"));
         w.cmdPrint1()->click();
+        r.link->Delay(0.5); // the characters leave the line at its speed
         QCOMPARE(r.bus.frames().last().raw, QByteArray("\x02"
                                                        "5A01"
                                                        "\x1A"

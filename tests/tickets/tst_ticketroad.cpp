@@ -79,6 +79,7 @@ struct Road {
     void poll(quint8 addr) {
         link->rx.PollAddr = addr;
         link->AskCPU(addr, "0000000");
+        env.clock().advance(0.1); // the last frames still crossing the line reach the bus
     }
     QList<sim::SimFrame> framesTo(int addr, const QByteArray& code) const {
         QList<sim::SimFrame> out;

@@ -1,0 +1,133 @@
+// The real station killed at random moments of its shut-down saves, a few
+// hundred times over one program folder and settings store: every file is
+// always the old one or the new one, whole; the copies and locks a kill leaves
+// behind are cleared by the next start and never delay the next shut-down.
+#include "StationProcess.h"
+
+#include "queue/DayFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QtTest>
+
+using sim::StationProcess;
+
+namespace {
+
+QByteArray dayFileWithTickets(const QDate& date) {
+    queue::Queues q;
+    q.InitDefault();
+    for (int i = 1; i <= 5; ++i) {
+        q.KeyQueue[1].Num[i] = QByteArray("000") + char('0' + i);
+        q.KeyQueue[1].Status[i] = queue::StatusWaiting;
+    }
+    q.KeyQueue[1].Next = 6;
+    q.TicketCount = 6;
+    return queue::buildDayFile(q, date, queue::LockLine{});
+}
+
+// Files in `folder` that are neither `keep` nor expected there.
+QStringList strays(const QString& folder, const QStringList& keep) {
+    QStringList out;
+    for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!keep.contains(n)) out << n;
+    return out;
+}
+
+} // namespace
+
+class TstKillSaves : public QObject {
+    Q_OBJECT
+private slots:
+    void killsDuringTheShutDownSavesLeaveWholeFiles();
+};
+
+void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
+    const int rounds = qEnvironmentVariableIntValue("QUINTARO_KILL_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("QUINTARO_KILL_ROUNDS")
+                           : 200;
+    StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
+    QVERIFY(station.valid());
+    // A port that does not exist: the station starts, says so on its log, and shuts down as usual.
+    QVERIFY(station.mapPort(station.sandboxPath(QStringLiteral("no-such-port"))));
+    const QDate today = QDate::currentDate();
+    const QString dayName = StationProcess::dayFileName(today);
+    const QByteArray day = dayFileWithTickets(today);
+    station.writeProgramFile(dayName, day);
+    station.writeProgramFile(QStringLiteral("VNICode.mdx"), QByteArray());
+    const QString configDir = QFileInfo(station.settingsPath()).absolutePath();
+    // The station's own files: those there before, and the sound list it writes at each exit.
+    const QStringList programFiles = strays(station.programDir(), {}) << QStringLiteral("sound.txt");
+
+    auto checkFiles = [&](int round) {
+        // The day file is the old one or the new one, and both hold the same queues.
+        QCOMPARE(station.readProgramFile(dayName), day);
+        QSettings s(station.settingsPath(), QSettings::IniFormat);
+        QCOMPARE(s.status(), QSettings::NoError);
+        QCOMPARE(s.value(QStringLiteral("Ports/COM2")).toString(),
+                 station.sandboxPath(QStringLiteral("no-such-port")));
+        const QStringList startup = s.childGroups().contains(QStringLiteral("STARTUP"))
+                                        ? QStringList{"COMPORT", "PORTSPEED", "POSX", "POSY"}
+                                        : QStringList{};
+        for (const QString& key : startup)
+            QVERIFY2(s.contains(QStringLiteral("STARTUP/") + key), qPrintable(QString::number(round)));
+    };
+
+    int leftoversSeen = 0, maxLeftovers = 0, locksSeen = 0, killedInSaves = 0;
+    QRandomGenerator rng(20261213);
+    for (int round = 0; round < rounds; ++round) {
+        station.clearOutput();
+        QVERIFY(station.start());
+        // Up, its day loaded: the port it could not open is on the log.
+        QVERIFY2(
+            StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 10000),
+            station.output().constData());
+        station.terminate();
+        // Somewhere in the shut-down (its saves take some 5 to 30 ms), now and then after it.
+        const int delayUs = int(rng.bounded(40000));
+        QElapsedTimer t;
+        t.start();
+        while (t.nsecsElapsed() < qint64(delayUs) * 1000 && station.isRunning())
+            QThread::usleep(200);
+        if (station.isRunning()) {
+            station.kill();
+            ++killedInSaves;
+        }
+        QVERIFY(station.waitForExit(10000));
+        checkFiles(round);
+        const QStringList leftFiles =
+            strays(station.programDir(), programFiles) + strays(configDir, {QStringLiteral("NORVELT.conf")});
+        const int left = int(leftFiles.size());
+        if (left > 2) qInfo("round %d left %s", round, qPrintable(leftFiles.join(QLatin1Char(' '))));
+        leftoversSeen += left > 0;
+        maxLeftovers = std::max(maxLeftovers, left);
+        locksSeen += QFile::exists(station.settingsPath() + QStringLiteral(".lock"));
+    }
+    qInfo("%d rounds, %d killed in the shut-down, %d left something behind (at most %d files), %d a lock",
+          rounds, killedInSaves, leftoversSeen, maxLeftovers, locksSeen);
+    QVERIFY(killedInSaves > rounds / 2);
+    // What one kill leaves (a copy, a lock), the next start clears: nothing piles up.
+    QVERIFY2(maxLeftovers <= 2, qPrintable(QString::number(maxLeftovers)));
+
+    // A last run ends normally: quickly, and leaves nothing but its files.
+    station.clearOutput();
+    QVERIFY(station.start());
+    QVERIFY(StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 10000));
+    QElapsedTimer shutDown;
+    shutDown.start();
+    station.terminate();
+    QVERIFY(station.waitForExit(20000));
+    QVERIFY2(shutDown.elapsed() < 3000,
+             qPrintable(QStringLiteral("shut-down took %1 ms").arg(shutDown.elapsed())));
+    QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(station.exitCode(), 0);
+    checkFiles(rounds);
+    const QStringList left =
+        strays(station.programDir(), programFiles) + strays(configDir, {QStringLiteral("NORVELT.conf")});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+QTEST_GUILESS_MAIN(TstKillSaves)
+#include "tst_killsaves.moc"
