@@ -149,8 +149,8 @@ bool TickJobs::checkTimeSound(int slot, bool played) {
 // ------------------------------------------------------------------ engine
 
 Engine::Engine(station::Station& station, station::QtStationWindows& windows)
-    : station_(station), keypadBus_(station.link), linkBus_(station.link), recallTags_(station),
-      keyLocks_(station.keyLocks), printer_(titles_, lpt_, linkBus_), slips_(linkBus_),
+    : station_(station), windows_(windows), keypadBus_(station.link), linkBus_(station.link),
+      recallTags_(station), keyLocks_(station.keyLocks), printer_(titles_, lpt_, linkBus_), slips_(linkBus_),
       tickJobs_(station.queues, slips_),
       counters_({station.queues, groups_, floors_, announcer_, recallTags_, keypadBus_}),
       tickets_(station.queues, linkBus_, printer_, hours_, keyLocks_), handlers_(counters_, tickets_),
@@ -180,6 +180,7 @@ Engine::Engine(station::Station& station, station::QtStationWindows& windows)
 }
 
 Engine::~Engine() {
+    windows_.onMainWindowCreated({});
     station_.setMessageHandlers(nullptr);
     station_.setVoiceSteps(nullptr);
     station_.setClockTickJobs(nullptr);
@@ -236,7 +237,7 @@ void Engine::openMenuItem(station::MenuGate::Item item) {
 void Engine::connectMainWindow(station::frmMain& w) {
     main_ = &w;
     station::bindMaintenanceTools(w, tools_);
-    QObject::connect(&w, &QObject::destroyed, [this] { main_ = nullptr; });
+    QObject::connect(&w, &QObject::destroyed, &context_, [this] { main_ = nullptr; });
     // "Select Port" asks for the password first.
     QObject::disconnect(w.nSelectPort(), &QAction::triggered, nullptr, nullptr);
     struct Route {
@@ -258,9 +259,10 @@ void Engine::connectMainWindow(station::frmMain& w) {
         {w.nAbout(), &station::MenuGate::nAbout_Click},
     };
     for (const Route& r : routes)
-        QObject::connect(r.action, &QAction::triggered, &w, [this, click = r.click] { (gate_.*click)(); });
-    QObject::connect(&w, &station::frmMain::image1Clicked, &w, [this] { gate_.Image1_Click(); });
-    QObject::connect(&w, &station::frmMain::label1Clicked, &w, [this] { gate_.Label1_Click(); });
+        QObject::connect(r.action, &QAction::triggered, &context_,
+                         [this, click = r.click] { (gate_.*click)(); });
+    QObject::connect(&w, &station::frmMain::image1Clicked, &context_, [this] { gate_.Image1_Click(); });
+    QObject::connect(&w, &station::frmMain::label1Clicked, &context_, [this] { gate_.Label1_Click(); });
     gate_.setMaintenanceToggle([&w] {
         station::toggleShown({w.Command1(), w.cmdAskCPU(), w.Command2(), w.cmdPrint1(), w.Text1(), w.Text3(),
                               w.Text5(), w.Text7(), w.cmdTestWZ()});

@@ -20,6 +20,8 @@
 #include "tickets/TicketPrinter.h"
 #include "tickets/ui/frmTitle.h"
 
+#include <QObject>
+
 namespace station {
 class Station;
 class QtStationWindows;
@@ -155,6 +157,9 @@ private:
     void openMenuItem(station::MenuGate::Item item);
 
     station::Station& station_;
+    station::QtStationWindows& windows_;
+    // The context of the main window's connections: they end with the engine.
+    QObject context_;
     // Readers of the settings windows.
     queue::WindowGroupSettings groups_;
     queue::WindowFloors floors_;
