@@ -29,7 +29,9 @@ struct Queues {
     void resetDay();
 
     // The starting number of the day (1..999, already checked): TicketCount
-    // and both keys' Next take it.
+    // and both keys' Next take it. A number a key has issued since the day
+    // reset (waiting, taken, or reserved while its ticket prints) is never
+    // issued again: the key's Next moves on past such slots.
     void applyStartingNumber(int n);
 
     bool operator==(const Queues&) const = default;

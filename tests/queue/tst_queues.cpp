@@ -14,6 +14,7 @@ private slots:
     void fixedTextPadsAndCuts();
     void blankingKeepsTimesAndDurations();
     void startingNumberSetsBothKeysOnly();
+    void startingNumberNeverReissuesANumber();
     void ringWrapsAndOverwritesSlotOne();
     void indexOutsideTheQueuesThrows();
     void parseStartingNumber_data();
@@ -92,6 +93,25 @@ void TstQueues::startingNumberSetsBothKeysOnly() {
     QCOMPARE(q.KeyQueue[2].Next, qint16(100));
     QCOMPARE(q.CounterQueue[3].Next, qint16(7));
     QCOMPARE(q.KeyQueue[1].Status[1], StatusWaiting); // what was issued stays
+}
+
+// Tickets issued while the starting-number dialog counted down keep their
+// numbers: the dialog's number moves past them, so none is issued twice.
+void TstQueues::startingNumberNeverReissuesANumber() {
+    Queues q;
+    q.InitDefault();
+    q.KeyQueue[1].append("0001", StatusWaiting);
+    q.KeyQueue[1].append("0002", StatusDone);
+    q.KeyQueue[1].Num[q.KeyQueue[1].takeSlot()] = "0003"; // reserved: its ticket is printing
+    q.KeyQueue[2].Next = 999;
+    q.KeyQueue[2].append("0999", StatusWaiting);
+    q.applyStartingNumber(1);
+    QCOMPARE(q.KeyQueue[1].Next, qint16(4));
+    QCOMPARE(q.KeyQueue[2].Next, qint16(1));
+    q.applyStartingNumber(999);
+    QCOMPARE(q.KeyQueue[2].Next, qint16(1)); // wraps past the issued 999
+    QCOMPARE(q.KeyQueue[1].Next, qint16(999));
+    QCOMPARE(q.TicketCount, qint16(999));
 }
 
 void TstQueues::ringWrapsAndOverwritesSlotOne() {
