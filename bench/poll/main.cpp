@@ -8,7 +8,10 @@
 #include "SimBus.h"
 #include "StationProcess.h"
 
+#include "queue/DayFile.h"
+
 #include <QCoreApplication>
+#include <QDate>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,14 +39,32 @@ int main(int argc, char** argv) {
 
     sim::SimBus bus;
     sim::PtyBus pty(bus);
-    sim::StationProcess station(QStringLiteral(QUINTARO_EXECUTABLE));
+    // quintaro-bench-poll [--first-start] [program]
+    // By default the station finds today's day file, as in its daily run; with
+    // --first-start it starts in an empty folder, so the starting-number dialog
+    // counts down over the first 15 s of the measurement. A program given runs
+    // in the station's place (a profiler wrapped around it, say).
+    const QStringList args = app.arguments().mid(1);
+    const bool firstStart = args.contains(QStringLiteral("--first-start"));
+    QString executable = QStringLiteral(QUINTARO_EXECUTABLE);
+    for (const QString& a : args)
+        if (!a.startsWith(QStringLiteral("--"))) executable = a;
+    sim::StationProcess station(executable);
     const QString link =
         station.sandboxPath(QStringLiteral("ttyBENCH%1").arg(QCoreApplication::applicationPid()));
     if (!pty.open() || !pty.createLink(link) || !station.mapPort(link))
         return fail(station, "no pseudo-terminal");
     bus.setLatency(0.002);
+    if (!firstStart) {
+        const QDate today = QDate::currentDate();
+        queue::Queues empty;
+        empty.InitDefault();
+        station.writeProgramFile(sim::StationProcess::dayFileName(today),
+                                 queue::buildDayFile(empty, today, queue::LockLine{}));
+    }
 
-    std::printf("starting %s (it polls after 5 s)\n", QUINTARO_EXECUTABLE);
+    std::printf("starting %s (it polls after 5 s)%s\n", qPrintable(executable),
+                firstStart ? ", first start" : "");
     std::fflush(stdout);
     if (!station.start()) return fail(station, "the station did not start");
     if (!sim::StationProcess::waitFor([&] { return !bus.polls().isEmpty(); }, 20000))

@@ -5,6 +5,9 @@
 #include <QLoggingCategory>
 #include <QSerialPort>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace platform {
 
 Q_LOGGING_CATEGORY(lcPort, "quintaro.port")
@@ -74,7 +77,25 @@ bool QtSerialPort::isOpen() const {
 
 void QtSerialPort::write(const QByteArray& bytes) {
     if (!port_->isOpen()) return;
-    port_->write(bytes);
+    // Straight to the device while nothing waits before it: QSerialPort's own
+    // write switches its write notifier on and off, which wakes the event loop
+    // twice for every frame. What the device does not take at once (or an
+    // error) goes through QSerialPort, which queues the rest or reports it.
+    qsizetype done = 0;
+    if (port_->bytesToWrite() == 0) {
+        const int fd = int(port_->handle());
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    }
+    if (done == bytes.size()) return;
+    port_->write(bytes.constData() + done, bytes.size() - done);
     port_->flush();
 }
 

@@ -10,6 +10,7 @@
 #include "link/MessageHandlers.h"
 #include "queue/DayFile.h"
 #include "station/Station.h"
+#include "station/ui/Lamp.h"
 #include "station/ui/QtStationWindows.h"
 #include "station/ui/frmMain.h"
 
@@ -72,8 +73,8 @@ struct Seen {
     bool isPoll() const { return code == "EE"; }
 };
 
-bool lit(const QCheckBox* box) {
-    return box->checkState() == Qt::Checked;
+bool lit(const station::Lamp* lamp) {
+    return lamp->isLit();
 }
 
 // The station wired to a SimBus through a FakePort, with today's (empty) day
@@ -272,7 +273,7 @@ void TstPolling::silentCounterKeypadIsSkippedUntilTheFiftySecondReset() {
         if (s.time < 30.0 || s.addr != 0xFF) return;
         const int c = s.cycle % 4 + 1;
         if (!silent.contains(c) || litInCycle.contains(c)) return;
-        win(*f.station).Check1(c)->setCheckState(Qt::Checked);
+        win(*f.station).Check1(c)->setLit(true);
         litInCycle[c] = s.cycle;
     };
     f.runMain(112.0);

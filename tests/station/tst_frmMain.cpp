@@ -1,3 +1,4 @@
+#include "station/ui/Lamp.h"
 #include "station/ui/frmMain.h"
 
 #include "support/TestEnv.h"
@@ -15,6 +16,20 @@
 #include <QtTest>
 
 using station::frmMain;
+using station::Lamp;
+
+namespace {
+
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++n;
+        return false;
+    }
+    int n = 0;
+};
+
+} // namespace
 
 class TestFrmMain : public QObject {
     Q_OBJECT
@@ -136,11 +151,61 @@ private slots:
     }
 
     void lampsHoldValues() {
+        TestEnv env;
         frmMain w;
-        w.Check1(3)->setChecked(true);
-        w.chkMain(1)->setChecked(true);
-        QVERIFY(w.Check1(3)->isChecked() && !w.Check1(2)->isChecked());
-        QVERIFY(w.chkMain(1)->isChecked() && !w.chkMain(0)->isChecked());
+        w.Check1(3)->setLit(true);
+        w.chkMain(1)->setLit(true);
+        QVERIFY(w.Check1(3)->isLit() && !w.Check1(2)->isLit());
+        QVERIFY(w.chkMain(1)->isLit() && !w.chkMain(0)->isLit());
+    }
+
+    // The polling switches a lamp off before each poll and on at the answer:
+    // that must cost no drawing. A value that holds is drawn.
+    void lampDrawsOnlyValuesThatHold() {
+        TestEnv env;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Lamp* lamp = w.chkMain(0);
+        PaintCount paints(lamp);
+        const auto settle = [&](double sec) {
+            env.clock().advance(sec);
+            QApplication::processEvents();
+        };
+        settle(1);
+        QVERIFY(!lamp->shownLit());
+        paints.n = 0;
+
+        lamp->setLit(true);
+        QVERIFY(lamp->isLit());
+        settle(0.2);
+        QCOMPARE(paints.n, 0);
+        settle(0.2);
+        QCOMPARE(paints.n, 1);
+        QVERIFY(lamp->shownLit());
+
+        // Answered polls, one every 0.11 s, each answer 5 ms to 0.26 s after the poll.
+        for (int i = 0; i < 40; ++i) {
+            lamp->setLit(false);
+            settle(i % 2 ? 0.005 : 0.26);
+            lamp->setLit(true);
+            settle(0.11);
+        }
+        QCOMPARE(paints.n, 1);
+        QVERIFY(lamp->shownLit());
+
+        // The keypad stops answering: the lamp goes dark once.
+        lamp->setLit(false);
+        settle(Lamp::HoldMs / 1000.0 + 0.01);
+        QCOMPARE(paints.n, 2);
+        QVERIFY(!lamp->shownLit());
+        settle(2);
+        QCOMPARE(paints.n, 2);
+
+        // Drawn for any other reason, it shows its value.
+        lamp->setLit(true);
+        lamp->repaint();
+        QVERIFY(lamp->shownLit());
     }
 
     void menuTree() {

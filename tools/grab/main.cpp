@@ -2,20 +2,21 @@
 // a PNG file, so the layouts can be looked at without a display.
 
 #include "link/Comm.h"
-#include "queue/ui/frmReset.h"
-#include "queue/ui/frmTime.h"
+#include "queue/DayFile.h"
 #include "queue/ui/CounterListBox.h"
 #include "queue/ui/frmGroups.h"
+#include "queue/ui/frmReset.h"
 #include "queue/ui/frmStair.h"
 #include "queue/ui/frmTable.h"
+#include "queue/ui/frmTime.h"
+#include "station/ui/Lamp.h"
 #include "station/ui/frmMain.h"
 #include "station/ui/frmOptions.h"
-#include "voice/ui/frmSound.h"
-#include "queue/DayFile.h"
 #include "tickets/ui/frmPrintP.h"
+#include "tickets/ui/frmTitle.h"
 #include "tickets/ui/frmViewMonth.h"
 #include "tickets/ui/frmViewNum.h"
-#include "tickets/ui/frmTitle.h"
+#include "voice/ui/frmSound.h"
 // Draws the main window, its dialogs and the message editor with
 // a few sample values and saves each as a PNG file, so the layouts can be
 // looked at without a display.
@@ -43,13 +44,13 @@ namespace {
 void fillSample(station::frmMain& w) {
     const int done[] = {0, 12, 7, 0, 23};
     for (int n = 1; n <= 4; ++n) {
-        w.Check1(n)->setChecked(n != 3);
+        w.Check1(n)->setLit(n != 3);
         w.lblDone(n)->setText(QString::number(done[n]));
     }
     w.lblRemain(1)->setText(QStringLiteral("PHÍM 1 : 3"));
     w.lblRemain(2)->setText(QStringLiteral("PHÍM 2 : 0"));
     w.chkLock(2)->setChecked(true);
-    w.chkMain(0)->setChecked(true);
+    w.chkMain(0)->setLit(true);
     w.lblSum()->setText(QStringLiteral("42"));
     w.setWindowTitle(QStringLiteral("Quintaro- Connected to COM2"));
 }

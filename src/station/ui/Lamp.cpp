@@ -5,10 +5,27 @@
 
 namespace station {
 
-Lamp::Lamp(QWidget* parent) : QCheckBox(parent) {
+Lamp::Lamp(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    refresh_.setSingleShot(true);
+    connect(&refresh_, &platform::Timer::timeout, this, &Lamp::refreshPicture);
+}
+
+void Lamp::setLit(bool on) {
+    if (on == lit_) return;
+    lit_ = on;
+    // Back to the value on screen before the hold ended: nothing to draw, and
+    // no wake-up either.
+    if (lit_ == shown_)
+        refresh_.stop();
+    else
+        refresh_.start(HoldMs);
+}
+
+void Lamp::refreshPicture() {
+    if (lit_ != shown_) update();
 }
 
 const QPixmap& Lamp::picture(bool on) {
@@ -30,18 +47,19 @@ const QPixmap& Lamp::picture(bool on) {
 }
 
 void Lamp::paintEvent(QPaintEvent*) {
+    shown_ = lit_;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture(checkState() == Qt::Checked));
+    painter.drawPixmap(0, 0, picture(shown_));
 }
 
 void Lamp::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange) on_ = off_ = QPixmap();
-    QCheckBox::changeEvent(e);
+    QWidget::changeEvent(e);
 }
 
 void Lamp::resizeEvent(QResizeEvent* e) {
     on_ = off_ = QPixmap();
-    QCheckBox::resizeEvent(e);
+    QWidget::resizeEvent(e);
 }
 
 } // namespace station

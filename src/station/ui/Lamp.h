@@ -1,17 +1,30 @@
 #pragma once
 
-#include <QCheckBox>
+#include "platform/Timer.h"
+
+#include <QPixmap>
+#include <QWidget>
 
 namespace station {
 
-// An on-line lamp: a check box (value 1 lit) drawn as a green or dark red dot.
-// The polling loop switches lamps off and on several times a second, so a
-// lamp draws from two pictures made once, over its own opaque background, and
-// repaints only when its value changes.
-class Lamp : public QCheckBox {
+// An on-line lamp: lit (green) or dark (dark red), drawn as a dot.
+//
+// The polling loop switches each lamp off before a poll and on again when the
+// answer comes, several times a second. The value changes at once; the
+// picture follows only once a new value has held for HoldMs, so a lamp
+// switched off and on within one poll is not redrawn at all. It draws from two
+// pictures made once, over its own opaque background.
+class Lamp : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int HoldMs = 300; // longer than an answer wait
+
     explicit Lamp(QWidget* parent = nullptr);
+
+    bool isLit() const { return lit_; }
+    void setLit(bool on);
+    // The value the picture on screen shows.
+    bool shownLit() const { return shown_; }
 
     QSize sizeHint() const override { return {18, 18}; }
 
@@ -21,8 +34,12 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void refreshPicture();
     const QPixmap& picture(bool on);
 
+    bool lit_ = false;
+    bool shown_ = false;
+    platform::Timer refresh_;
     QPixmap on_, off_;
 };
 

@@ -143,15 +143,15 @@ void frmMain::showLoadState() {
     for (int n = 1; n <= queue::Counters; ++n) {
         lblTable_[n]->setText(QStringLiteral("BÀN %1").arg(n));
         lblTable_[n]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        check1_[n]->setCheckState(Qt::Unchecked);
+        check1_[n]->setLit(false);
         lblDone_[n]->clear();
     }
     ui->lblMain_0->setText(QStringLiteral("BÀN PHÍM 1"));
     ui->lblMain_1->setText(QStringLiteral("BÀN PHÍM 2"));
     for (QLabel* l : {ui->lblMain_0, ui->lblMain_1})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui->chkMain_0->setCheckState(Qt::Unchecked);
-    ui->chkMain_1->setCheckState(Qt::Unchecked);
+    ui->chkMain_0->setLit(false);
+    ui->chkMain_1->setLit(false);
     for (int n = queue::Counters + 1; n <= CounterPlaces; ++n) {
         lblTable_[n]->hide();
         lblDone_[n]->hide();
@@ -180,11 +180,11 @@ void frmMain::showTotal(int total) {
 }
 
 void frmMain::setCounterLamp(int n, bool on) {
-    if (QCheckBox* lamp = Check1(n)) lamp->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    if (Lamp* lamp = Check1(n)) lamp->setLit(on);
 }
 
 void frmMain::setKeypadLamp(int i, bool on) {
-    if (QCheckBox* lamp = chkMain(i)) lamp->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    if (Lamp* lamp = chkMain(i)) lamp->setLit(on);
 }
 
 void frmMain::setTestPrinterEnabled(bool on) {
@@ -214,7 +214,7 @@ void frmMain::buildCounterRows() {
         const int nameLeft = p.lastRow ? 18 : 22;
         const int nameWidth = p.width - nameLeft - doneWidth - (p.lastRow ? 2 : 4);
 
-        QCheckBox* lamp = new Lamp(area);
+        auto* lamp = new Lamp(area);
         lamp->setObjectName(QStringLiteral("Check1_%1").arg(n));
         lamp->setGeometry(p.x + (p.lastRow ? 0 : 2), p.y, 18, RowHeight - 2);
         lamp->setProperty(TagProperty, checkTagFor(n));
@@ -370,11 +370,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e) {
 QLabel* frmMain::lblTable(int n) const {
     return at(lblTable_, n, 1);
 }
-QCheckBox* frmMain::Check1(int n) const {
+Lamp* frmMain::Check1(int n) const {
     return at(check1_, n, 1);
 }
 QString frmMain::Check1Tag(int n) const {
-    const QCheckBox* lamp = Check1(n);
+    const Lamp* lamp = Check1(n);
     return lamp ? lamp->property(TagProperty).toString() : QString();
 }
 QLabel* frmMain::lblDone(int n) const {
@@ -392,7 +392,7 @@ QLabel* frmMain::lblMain(int i) const {
     if (i == 1) return ui->lblMain_1;
     return nullptr;
 }
-QCheckBox* frmMain::chkMain(int i) const {
+Lamp* frmMain::chkMain(int i) const {
     if (i == 0) return ui->chkMain_0;
     if (i == 1) return ui->chkMain_1;
     return nullptr;

@@ -26,6 +26,8 @@ class KeyLocks;
 
 namespace station {
 
+class Lamp;
+
 // The main window: live counts per counter and per ticket key, the lamps of
 // the keypads, the Start/Stop/Exit row, the menus and the hidden maintenance
 // panel. It is a view (MainView): the station shows counts, lamps and logs
@@ -66,7 +68,7 @@ public:
 
     // Counter rows, n = 1..49.
     QLabel* lblTable(int n) const;           // counter name ("BÀN n")
-    QCheckBox* Check1(int n) const;          // on-line lamp of counter keypad n (0/1)
+    Lamp* Check1(int n) const;               // on-line lamp of counter keypad n
     QString Check1Tag(int n) const override; // "1" for 1..7, "0" for 9, empty otherwise
     QLabel* lblDone(int n) const;            // finished numbers of counter n
 
@@ -76,7 +78,7 @@ public:
 
     // Ticket keypads, i = 0 (FF) and 1 (AA).
     QLabel* lblMain(int i) const;
-    QCheckBox* chkMain(int i) const;
+    Lamp* chkMain(int i) const;
 
     // Headers: Label6(0), (1), (4), (5) over the finished-number columns,
     // Label6(2) over chkLock; Label5(0) over lblRemain.
@@ -171,7 +173,7 @@ private:
     // The generated form, held here so that users of this header need not see it.
     std::unique_ptr<Ui::frmMain> ui;
     std::array<QLabel*, CounterPlaces + 1> lblTable_{};
-    std::array<QCheckBox*, CounterPlaces + 1> check1_{};
+    std::array<Lamp*, CounterPlaces + 1> check1_{};
     std::array<QLabel*, CounterPlaces + 1> lblDone_{};
     std::array<QLabel*, KeyPlaces + 1> lblRemain_{};
     std::array<QCheckBox*, KeyPlaces + 1> chkLock_{};
