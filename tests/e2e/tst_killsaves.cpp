@@ -100,7 +100,24 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
         const QStringList leftFiles =
             strays(station.programDir(), programFiles) + strays(configDir, {QStringLiteral("NORVELT.conf")});
         const int left = int(leftFiles.size());
-        if (left > 2) qInfo("round %d left %s", round, qPrintable(leftFiles.join(QLatin1Char(' '))));
+        // What one kill can leave: one copy of ours (the file being written), and the
+        // settings store's own copy, lock and lock-removal marker. Two copies of one kind
+        // would mean an earlier kill's leftovers survived a start: they pile up.
+        int ours = 0, settingsCopies = 0, others = 0;
+        for (const QString& n : leftFiles) {
+            if (n.contains(QLatin1String(".quintaro-tmp-")))
+                ++ours;
+            else if (n == QLatin1String("NORVELT.conf.lock") ||
+                     n == QLatin1String("NORVELT.conf.lock.rmlock"))
+                continue;
+            else if (n.startsWith(QLatin1String("NORVELT.conf.")))
+                ++settingsCopies;
+            else
+                ++others;
+        }
+        QVERIFY2(
+            ours <= 1 && settingsCopies <= 1 && others == 0,
+            qPrintable(QStringLiteral("round %1 left %2").arg(round).arg(leftFiles.join(QLatin1Char(' ')))));
         leftoversSeen += left > 0;
         maxLeftovers = std::max(maxLeftovers, left);
         locksSeen += QFile::exists(station.settingsPath() + QStringLiteral(".lock"));
@@ -108,8 +125,6 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
     qInfo("%d rounds, %d killed in the shut-down, %d left something behind (at most %d files), %d a lock",
           rounds, killedInSaves, leftoversSeen, maxLeftovers, locksSeen);
     QVERIFY(killedInSaves > rounds / 2);
-    // What one kill leaves (a copy, a lock), the next start clears: nothing piles up.
-    QVERIFY2(maxLeftovers <= 2, qPrintable(QString::number(maxLeftovers)));
 
     // A last run ends normally: quickly, and leaves nothing but its files.
     station.clearOutput();
