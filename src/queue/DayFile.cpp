@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextLines.h"
 
 #include <QFile>
 #include <QList>
@@ -96,49 +97,6 @@ QByteArray lockLine(const LockLine& locks) {
 // Longest part of a line that is kept; the longest value needs 23,976.
 constexpr qsizetype MaxKeptLine = 1 << 20;
 
-// The first `count` lines of the file. CR LF, a lone CR and a lone LF each end
-// a line; the last line may lack its end. Of a longer line only the first
-// MaxKeptLine bytes are kept, so a huge file costs reading time, not memory.
-QList<QByteArray> readLines(QFile& file, int count) {
-    QList<QByteArray> lines;
-    QByteArray current;
-    bool inLine = false;
-    bool afterCR = false;
-    char buf[64 * 1024];
-    while (lines.size() < count) {
-        const qint64 n = file.read(buf, sizeof buf);
-        if (n <= 0) break;
-        for (qint64 i = 0; i < n && lines.size() < count; ++i) {
-            const char c = buf[i];
-            if (afterCR && c == '\n') {
-                afterCR = false;
-                continue;
-            }
-            afterCR = (c == '\r');
-            if (c == '\r' || c == '\n') {
-                lines.append(current);
-                current.clear();
-                inLine = false;
-                continue;
-            }
-            inLine = true;
-            if (current.size() < MaxKeptLine) current.append(c);
-        }
-    }
-    if (inLine && lines.size() < count) lines.append(current);
-    return lines;
-}
-
-// The value a line holds: what stands between its first two quotes; without
-// a closing quote everything after the first; without quotes the whole line.
-QByteArray valueOf(const QByteArray& line) {
-    const qsizetype open = line.indexOf('"');
-    if (open < 0) return line;
-    const qsizetype close = line.indexOf('"', open + 1);
-    if (close < 0) return line.mid(open + 1);
-    return line.mid(open + 1, close - open - 1);
-}
-
 // A number as the station reads one (leading digits count, "12ab" is 12),
 // or nothing when the text does not start with a number at all.
 std::optional<qint32> toNumber(const QByteArray& text) {
@@ -163,7 +121,7 @@ public:
 
     std::optional<QByteArray> line(int no) const {
         if (no < 1 || no > lines_.size()) return std::nullopt;
-        return valueOf(lines_[no - 1]);
+        return platform::quotedValue(lines_[no - 1]);
     }
 
 private:
@@ -254,7 +212,10 @@ bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, c
 LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks) {
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return LoadResult::NoFile;
-    const QList<QByteArray> lines = readLines(file, LineCount);
+    // Of a longer line only the first MaxKeptLine bytes are kept, so a huge file costs reading time, not
+    // memory.
+    const QList<QByteArray> lines =
+        platform::readTextLines(file, {.maxLines = LineCount, .maxKept = MaxKeptLine}).lines;
     const ValueReader in(lines);
 
     if (const auto v = in.line(1))
