@@ -35,7 +35,7 @@ int fail(sim::StationProcess& station, const char* what) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const double answeredSec = 10, settleSec = 3, silentSec = 20;
+    const double answeredSec = 30, settleSec = 3, silentSec = 20;
 
     sim::SimBus bus;
     sim::PtyBus pty(bus);

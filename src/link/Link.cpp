@@ -125,10 +125,11 @@ void Link::SendBoardLines(int nLines) {
 }
 
 void Link::pumpInput() {
-    // A port may not report new bytes while its receive event is still running
-    // (QSerialPort does not emit readyRead recursively); a wait nested inside a
-    // handler then fetches them itself.
-    if (receiving_ > 0 && comm_.isOpen() && comm_.port().bytesAvailable() > 0) MSComm_OnComm();
+    // Bytes that came in during the wait are taken at once, so the answer ends
+    // the wait in the pass that read it. This also covers a wait nested inside
+    // a handler: a port may not report new bytes while its receive event is
+    // still running (QSerialPort does not emit readyRead recursively).
+    if (comm_.isOpen() && comm_.port().bytesAvailable() > 0) MSComm_OnComm();
 }
 
 void Link::MSComm_OnComm() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace platform {
 
@@ -41,6 +42,8 @@ void delaySeconds(double sec) {
 
 SystemClock::SystemClock() : originNs_(steadyNs()) {}
 
+SystemClock::~SystemClock() = default;
+
 QDateTime SystemClock::wallNow() const {
     return QDateTime::currentDateTime();
 }
@@ -51,10 +54,25 @@ double SystemClock::seconds() const {
 
 void SystemClock::waitUntil(const std::function<double()>& deadline, const std::function<bool()>& done) {
     // One wake-up timer at the deadline; between events the thread sleeps in
-    // the event dispatcher, so a wait costs no CPU.
-    QTimer wake;
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.setSingleShot(true);
+    // the event dispatcher, so a wait costs no CPU. Waits nest (a handler
+    // waits inside the wait that received its frame); each depth keeps its
+    // timer, so the many short waits of polling make none.
+    if (size_t(depth_) == wakeTimers_.size()) {
+        auto t = std::make_unique<QTimer>();
+        t->setTimerType(Qt::PreciseTimer);
+        t->setSingleShot(true);
+        wakeTimers_.push_back(std::move(t));
+    }
+    QTimer& wake = *wakeTimers_[size_t(depth_)];
+    ++depth_;
+    struct Leave {
+        int& depth;
+        QTimer& wake;
+        ~Leave() {
+            wake.stop();
+            --depth;
+        }
+    } leave{depth_, wake};
     while (!ending() && !done()) {
         const double d = deadline();
         if (std::isfinite(d)) {

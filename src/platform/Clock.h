@@ -5,6 +5,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <vector>
+
+class QTimer;
 
 namespace platform {
 
@@ -44,6 +48,7 @@ private:
 class SystemClock : public Clock {
 public:
     SystemClock();
+    ~SystemClock() override;
     QDateTime wallNow() const override;
     double seconds() const override;
     void waitUntil(const std::function<double()>& deadline, const std::function<bool()>& done) override;
@@ -52,6 +57,8 @@ public:
 
 private:
     qint64 originNs_;
+    int depth_ = 0;                               // waits running inside one another
+    std::vector<std::unique_ptr<QTimer>> wakeTimers_; // the wake-up timer of each depth
 };
 
 // Virtual time for tests: nothing moves until a wait or advance() moves it.

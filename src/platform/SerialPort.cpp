@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <cerrno>
 #include <unistd.h>
@@ -29,9 +30,18 @@ void setSerialPortFactory(SerialPortFactory f) {
 }
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent), port_(new QSerialPort(this)) {
-    // Queued: QSerialPort emits no new readyRead while a readyRead slot is still
-    // running, and the station's handlers wait (and receive) inside theirs.
-    connect(port_, &QSerialPort::readyRead, this, &SerialPort::received, Qt::QueuedConnection);
+    // Deferred to the next pass of the event loop: QSerialPort emits no new
+    // readyRead while a readyRead slot is still running, and the station's
+    // handlers wait (and receive) inside theirs. A zero-time timer defers like
+    // a queued call, but costs no wake-up of the loop (a posted event writes
+    // to the dispatcher's wake-up descriptor for every answer on the line).
+    deliver_ = new QTimer(this);
+    deliver_->setSingleShot(true);
+    deliver_->setInterval(0);
+    connect(deliver_, &QTimer::timeout, this, &SerialPort::received);
+    connect(port_, &QSerialPort::readyRead, deliver_, [this] {
+        if (!deliver_->isActive()) deliver_->start();
+    });
     connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // A device that vanishes (or a pseudo-terminal whose master closed)
         // reports a resource error: close our side and say so.
@@ -106,6 +116,8 @@ int QtSerialPort::bytesAvailable() const {
 int QtSerialPort::readByte() {
     char c;
     if (!port_->isOpen() || !port_->getChar(&c)) return -1;
+    // Everything read already: the pending delivery has nothing left to say.
+    if (port_->bytesAvailable() == 0) deliver_->stop();
     return static_cast<unsigned char>(c);
 }
 

@@ -7,12 +7,14 @@
 #include <memory>
 
 class QSerialPort;
+class QTimer;
 
 namespace platform {
 
 // The one serial port of the station: no parity, 8 data bits, 1 stop bit, no
-// flow control, DTR and RTS raised while open. Bytes arrive through
-// received(); each readByte() takes one of them.
+// flow control, DTR and RTS raised while open. received() says, from the
+// event loop, that bytes came in (it is not emitted when a reader has taken
+// them all meanwhile); each readByte() takes one of them.
 class SerialPort : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +54,7 @@ public:
 
 private:
     QSerialPort* port_;
+    QTimer* deliver_;
 };
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;

@@ -116,6 +116,21 @@ QByteArray StationProcess::output() {
 double StationProcess::cpuSeconds() const {
     const qint64 p = pid();
     if (p <= 0) return -1;
+    // The scheduler's own count (nanoseconds on the CPU) of each thread still
+    // running: far finer than the clock ticks of the process's stat line.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(p));
+    double ns = 0;
+    bool any = false;
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(t + QStringLiteral("/schedstat")));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        bool ok = false;
+        const double v = f.readAll().split(' ').value(0).toDouble(&ok);
+        if (!ok) continue;
+        ns += v;
+        any = true;
+    }
+    if (any) return ns / 1e9;
     QFile f(QStringLiteral("/proc/%1/stat").arg(p));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray stat = f.readAll();

@@ -318,8 +318,17 @@ void QtVoicePlayer::postDone(quint64 id) {
 
 // ------------------------------------------------------------------ media player
 
-QtMediaPlayer::QtMediaPlayer(QObject* parent)
-    : MediaPlayer(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
+QtMediaPlayer::QtMediaPlayer(QObject* parent) : MediaPlayer(parent) {}
+
+QtMediaPlayer::~QtMediaPlayer() = default;
+
+void QtMediaPlayer::ensurePlayer() {
+    // Made at the first file: each player is a pipeline whose bus the event
+    // loop watches at every pass, and many stations never play music.
+    if (player_) return;
+    player_ = new QMediaPlayer(this);
+    output_ = new QAudioOutput(this);
+    output_->setVolume(float(std::pow(10.0, volume_ / 2000.0)));
     player_->setAudioOutput(output_);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
         if (s == QMediaPlayer::EndOfMedia && state_ == Playing) {
@@ -338,18 +347,20 @@ QtMediaPlayer::QtMediaPlayer(QObject* parent)
     });
 }
 
-QtMediaPlayer::~QtMediaPlayer() = default;
-
 void QtMediaPlayer::setFileName(const QString& name) {
     fileName_ = name;
-    player_->stop();
     const QUrl url = fileUrl(name);
     if (url.isEmpty()) {
         if (!name.isEmpty()) qCWarning(lcPlayer) << "no sound file" << name;
-        player_->setSource(QUrl());
+        if (player_) {
+            player_->stop();
+            player_->setSource(QUrl());
+        }
         state_ = Closed;
         return;
     }
+    ensurePlayer();
+    player_->stop();
     player_->setSource(url);
     state_ = Stopped;
 }
@@ -375,7 +386,7 @@ void QtMediaPlayer::stop() {
 
 void QtMediaPlayer::setVolume(int centiBel) {
     volume_ = std::min(centiBel, 0);
-    output_->setVolume(float(std::pow(10.0, volume_ / 2000.0)));
+    if (output_) output_->setVolume(float(std::pow(10.0, volume_ / 2000.0)));
 }
 
 } // namespace platform

@@ -122,8 +122,10 @@ public:
     int volume() const override { return volume_; }
 
 private:
-    QMediaPlayer* player_;
-    QAudioOutput* output_;
+    void ensurePlayer();
+
+    QMediaPlayer* player_ = nullptr; // made at the first file
+    QAudioOutput* output_ = nullptr;
     QString fileName_;
     int state_ = Closed;
     int volume_ = 0;

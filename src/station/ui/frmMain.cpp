@@ -192,7 +192,8 @@ void frmMain::setTestPrinterEnabled(bool on) {
 }
 
 void frmMain::clearSendLog() {
-    ui->Text1->clear();
+    // Cleared before every poll: skip the line edit's change handling when empty.
+    if (!ui->Text1->text().isEmpty()) ui->Text1->clear();
 }
 
 void frmMain::showSendLog(const QByteArray& text) {
