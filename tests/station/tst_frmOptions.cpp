@@ -59,10 +59,21 @@ private:
     std::unique_ptr<Comm> comm;
     int statusCalls = 0;
 
-    std::unique_ptr<frmOptions> openDialog() {
-        auto dialog = std::make_unique<frmOptions>(*comm, [this] { ++statusCalls; });
-        dialog->show();
-        return dialog;
+    // The open dialog for one test: deleted (as an unload at exit would) when
+    // the test lets go of it while it is still open.
+    struct Dialog {
+        QPointer<frmOptions> p;
+        frmOptions* operator->() const { return p.data(); }
+        frmOptions* get() const { return p.data(); }
+        void reset() {
+            if (p && platform::LazyWindow<frmOptions>::instance() == p) platform::LazyWindow<frmOptions>::discard();
+        }
+        ~Dialog() { reset(); }
+    };
+    Dialog openDialog() {
+        frmOptions& dialog = frmOptions::open(*comm, [this] { ++statusCalls; });
+        dialog.show();
+        return Dialog{&dialog};
     }
     platform::SerialPort& port() { return comm->port(); }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -212,6 +223,14 @@ private slots:
         QCOMPARE(comm->PortSpeed, 1);
         QCOMPARE(frmOptions::instance(), nullptr);
         QCOMPARE(fake->opens, 0);
+
+        // The next use makes the dialog anew, loaded from the pair put back.
+        auto again = openDialog();
+        QVERIFY(again.get() != d.get());
+        QCOMPARE(frmOptions::instance(), again.get());
+        QCOMPARE(again->cboPortNum()->currentIndex(), 1);
+        QCOMPARE(again->cboSpeed()->currentIndex(), 1);
+        QVERIFY(!again->cmdCommApply()->isEnabled());
     }
 
     // Connect on a new port, then Cancel: the port stays open on the new

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <utility>
+
 namespace platform {
 
 // A window of the station that is created on first use, loads its settings
@@ -37,10 +39,11 @@ private:
 // The one instance of window W (W derives from StationWindow).
 template <class W> class LazyWindow {
 public:
-    // The window, created hidden and loaded when it is not there.
-    static W& get() {
+    // The window, created hidden and loaded when it is not there. The
+    // arguments go to W's constructor, and only when it is created.
+    template <class... Args> static W& get(Args&&... args) {
         if (!ptr()) {
-            W* w = new W();
+            W* w = new W(std::forward<Args>(args)...);
             ptr() = w;
             QObject::connect(w, &StationWindow::unloaded, w, [w] {
                 if (ptr() == w) ptr() = nullptr;
@@ -51,6 +54,8 @@ public:
         return *ptr();
     }
     static bool isLoaded() { return !ptr().isNull(); }
+    // The window when it is there, else nullptr (creates nothing).
+    static W* instance() { return ptr().data(); }
     // Closes the window when it is there (it saves as it closes); else nothing.
     static void unload() {
         if (W* w = ptr()) w->close();

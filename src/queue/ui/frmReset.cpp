@@ -5,22 +5,11 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace queue {
 
-namespace {
-
-QPointer<frmReset>& openDialog() {
-    static QPointer<frmReset> dialog;
-    return dialog;
-}
-
-} // namespace
-
 frmReset::frmReset(QWidget* parent) : platform::StationWindow(parent), ui(std::make_unique<Ui::frmReset>()) {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
     // Closing this dialog never ends the program, even before the main window shows.
     setAttribute(Qt::WA_QuitOnClose, false);
     setModal(false);
@@ -37,25 +26,25 @@ frmReset::frmReset(QWidget* parent) : platform::StationWindow(parent), ui(std::m
 
 frmReset::~frmReset() {
     tmrReset_.stop();
-    if (openDialog() == this) openDialog() = nullptr;
 }
 
 frmReset* frmReset::showReset(std::function<void(int)> apply) {
-    QPointer<frmReset>& dialog = openDialog();
-    if (!dialog) {
-        dialog = new frmReset();
-        dialog->onApply = std::move(apply);
-        dialog->show();
-        return dialog;
+    using Window = platform::LazyWindow<frmReset>;
+    if (frmReset* open = Window::instance()) {
+        // One at a time: the open dialog counts on with its own callback.
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
     }
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    return dialog;
+    frmReset& dialog = Window::get();
+    dialog.onApply = std::move(apply);
+    dialog.show();
+    return &dialog;
 }
 
 frmReset* frmReset::instance() {
-    return openDialog();
+    return platform::LazyWindow<frmReset>::instance();
 }
 
 QLabel* frmReset::lblInput() const {
@@ -101,12 +90,10 @@ void frmReset::cmdExit_Click() {
     close();
 }
 
-// Stops the countdown and forgets the instance at once, so that the next
-// reset opens a fresh dialog even while this one waits to be deleted.
+// Stops the countdown; the instance is forgotten as the window unloads, so
+// the next reset opens a fresh dialog even while this one waits to be deleted.
 void frmReset::Form_Unload() {
     tmrReset_.stop();
-    if (openDialog() == this) openDialog() = nullptr;
-    deleteLater();
 }
 
 } // namespace queue

@@ -41,8 +41,12 @@ void QtStationWindows::bringStartingNumberForward(MainView& main) {
 }
 
 void QtStationWindows::runPortDialog(bus::Comm& comm, MainView& main, std::function<void()> setCommStatu) {
-    frmOptions dlg(comm, std::move(setCommStatu), dynamic_cast<frmMain*>(&main));
-    dlg.exec();
+    if (frmOptions* open = frmOptions::instance()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    frmOptions::open(comm, std::move(setCommStatu), dynamic_cast<frmMain*>(&main)).exec();
 }
 
 void QtStationWindows::closeSetupWindows() {
@@ -52,7 +56,7 @@ void QtStationWindows::closeSetupWindows() {
 }
 
 void QtStationWindows::closeAll() {
-    if (queue::frmReset* r = queue::frmReset::instance()) delete r;
+    platform::LazyWindow<queue::frmReset>::discard();
 }
 
 } // namespace station

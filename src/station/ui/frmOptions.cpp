@@ -5,16 +5,10 @@
 #include "ui_frmOptions.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 namespace station {
 
 namespace {
-
-QPointer<frmOptions>& openDialog() {
-    static QPointer<frmOptions> dialog;
-    return dialog;
-}
 
 QString cantOpenText(const Comm& comm) {
     return QStringLiteral("Can't open COM: %1").arg(comm.ComPort + 1);
@@ -28,28 +22,28 @@ frmOptions::frmOptions(Comm& comm, std::function<void()> setCommStatu, QWidget* 
     ui->setupUi(this);
     setModal(true);
     setFixedSize(size());
-    openDialog() = this;
 
     connect(ui->cmdCoDisConnect, &QPushButton::clicked, this, &frmOptions::cmdCoDisConnect_Click);
     connect(ui->cmdCheckCummunication, &QPushButton::clicked, this, &frmOptions::cmdCheckCummunication_Click);
     connect(ui->cmdCommApply, &QPushButton::clicked, this, &frmOptions::cmdCommApply_Click);
     connect(ui->OKButton, &QPushButton::clicked, this, &frmOptions::OKButton_Click);
     connect(ui->CancelButton, &QPushButton::clicked, this, &frmOptions::CancelButton_Click);
-
-    Form_Load();
 }
 
 frmOptions::~frmOptions() {
     unloadOnce();
-    if (openDialog() == this) openDialog() = nullptr;
+}
+
+frmOptions& frmOptions::open(Comm& comm, std::function<void()> setCommStatu, QWidget* parent) {
+    return platform::LazyWindow<frmOptions>::get(comm, std::move(setCommStatu), parent);
 }
 
 frmOptions* frmOptions::instance() {
-    return openDialog();
+    return platform::LazyWindow<frmOptions>::instance();
 }
 
 void frmOptions::unloadOpen() {
-    if (frmOptions* dialog = openDialog()) dialog->done(QDialog::Rejected);
+    if (frmOptions* dialog = instance()) dialog->done(QDialog::Rejected);
 }
 
 QGroupBox* frmOptions::fraComm() const {
@@ -174,7 +168,6 @@ void frmOptions::CancelButton_Click() {
 // Whichever way the dialog closes, the pair last applied here stays.
 void frmOptions::Form_Unload() {
     restoreOldPair();
-    if (openDialog() == this) openDialog() = nullptr;
 }
 
 void frmOptions::restoreOldPair() {

@@ -25,7 +25,7 @@ using bus::Comm;
 // The port dialog: choose the COM port and the speed, connect or disconnect,
 // check and apply. The lists write Comm::ComPort and Comm::PortSpeed at once;
 // whenever the dialog closes the pair last applied here (or the pair it was
-// opened with) is put back. Shown modally with exec().
+// opened with) is put back. Made through open() and shown modally with exec().
 //
 // A stored index outside a list (a port index of 20 or more, a negative
 // index) shows no selection in that list; the index itself is kept.
@@ -39,6 +39,9 @@ public:
     frmOptions(Comm& comm, std::function<void()> setCommStatu, QWidget* parent = nullptr);
     ~frmOptions() override;
 
+    // The one dialog: created and loaded (from `comm`) when none is open, else
+    // the open one. Show it with exec(); it deletes itself once it has closed.
+    static frmOptions& open(Comm& comm, std::function<void()> setCommStatu, QWidget* parent = nullptr);
     // The dialog open now, or nullptr; unloadOpen() closes it (as its close box would).
     static frmOptions* instance();
     static void unloadOpen();
@@ -64,6 +67,8 @@ public:
     void cmdCommApply_Click();
     void OKButton_Click();
     void CancelButton_Click();
+
+    void loadSettings() override { Form_Load(); }
 
 protected:
     void Form_Unload() override;
