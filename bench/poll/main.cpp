@@ -2,7 +2,9 @@
 // pseudo-terminal and measures
 //  (a) its CPU while it polls a bus where nobody answers, and
 //  (b) the time from the last byte of an accepted answer to the first byte of
-//      the station's next frame, while every keypad answers every poll.
+//      the station's next frame, and its CPU, while every keypad answers every
+//      poll; then, for comparison, the same polling pattern run alone (a plain
+//      poll() loop and a bare Qt widgets event loop).
 
 #include "PtyBus.h"
 #include "SimBus.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +110,19 @@ int main(int argc, char** argv) {
     station.waitForExit(15000);
     if (cpu0 < 0 || latencies.empty()) return fail(station, "nothing measured");
 
+    // The same polling pattern without the station, on the same bus with
+    // every keypad answering again: what the machine and the toolkit cost.
+    for (quint8 d : kDevices)
+        bus.setSilent(d, false);
+    QProcess reference;
+    reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), station.sandboxPath(QStringLiteral("runtime")));
+    reference.setProcessEnvironment(env);
+    reference.start(QStringLiteral(REFERENCE_EXECUTABLE), {link});
+    sim::StationProcess::waitFor([&] { return reference.state() == QProcess::NotRunning; }, 90000);
+    const QByteArray referenceOutput = reference.readAllStandardOutput();
+
     std::printf("cpu while every keypad answers: %.2f %% of one core (%d polls in %.1f s)\n",
                 100.0 * busyCpu / busyWall, busyPolls, busyWall);
     std::printf("cpu while polling a silent bus: %.2f %% of one core (%d polls in %.1f s)\n",
@@ -118,5 +134,8 @@ int main(int argc, char** argv) {
                     " after counter answers (0.1 s pacing first): median %.2f ms\n",
                     percentile(ticketKeypads, 0.5), percentile(ticketKeypads, 0.99),
                     percentile(counterKeypads, 0.5));
+    if (!referenceOutput.isEmpty())
+        std::printf("the same polling pattern alone, every keypad answering:\n%s",
+                    referenceOutput.constData());
     return 0;
 }

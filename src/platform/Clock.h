@@ -57,7 +57,7 @@ public:
 
 private:
     qint64 originNs_;
-    int depth_ = 0;                               // waits running inside one another
+    int depth_ = 0;                                   // waits running inside one another
     std::vector<std::unique_ptr<QTimer>> wakeTimers_; // the wake-up timer of each depth
 };
 

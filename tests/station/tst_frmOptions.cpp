@@ -66,7 +66,8 @@ private:
         frmOptions* operator->() const { return p.data(); }
         frmOptions* get() const { return p.data(); }
         void reset() {
-            if (p && platform::LazyWindow<frmOptions>::instance() == p) platform::LazyWindow<frmOptions>::discard();
+            if (p && platform::LazyWindow<frmOptions>::instance() == p)
+                platform::LazyWindow<frmOptions>::discard();
         }
         ~Dialog() { reset(); }
     };
