@@ -1,5 +1,6 @@
 // The station's spine in virtual time: start-up, the day file, the day reset,
 // Start and Stop, the midnight reset and the shut-down.
+#include "support/FakeSerialPort.h"
 #include "support/TestEnv.h"
 
 #include "queue/DayFile.h"
@@ -8,7 +9,6 @@
 #include "station/ui/QtStationWindows.h"
 #include "station/ui/frmMain.h"
 
-#include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 
 #include <QCheckBox>
@@ -36,35 +36,17 @@ struct EndCounter : station::ProgramEnd {
     }
 };
 
-// A port on which nobody answers; it opens only COM numbers that exist.
-class SilentPort : public platform::SerialPort {
-public:
-    static inline QList<int> existing{2};
-    static inline QByteArray written;
-    bool open(int com, int) override { return open_ = existing.contains(com); }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    void write(const QByteArray& b) override { written += b; }
-    int bytesAvailable() const override { return 0; }
-    int readByte() override { return -1; }
-    void clearInput() override {}
-
-private:
-    bool open_ = false;
-};
-
 struct StationFixture {
     explicit StationFixture(const QDateTime& start = QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0)))
         : env(start) {
-        SilentPort::existing = {2};
-        SilentPort::written.clear();
-        platform::setSerialPortFactory([] { return std::make_unique<SilentPort>(); });
+        // A port on which nobody answers; it opens COM 2 only.
+        FakeSerialPort::installFactory([this](FakeSerialPort* p) { port = p; });
         station = std::make_unique<station::Station>(windows);
         station->setProgramEnd(&ender);
     }
     ~StationFixture() {
         station.reset();
-        platform::setSerialPortFactory({});
+        FakeSerialPort::removeFactory();
     }
     // Runs Main; `stopAt` seconds later Stop ends the automatic polling so Main returns.
     void runMain(double stopAt = 8.0) {
@@ -74,6 +56,7 @@ struct StationFixture {
     TestEnv env;
     station::QtStationWindows windows;
     EndCounter ender;
+    FakeSerialPort* port = nullptr; // the station's
     std::unique_ptr<station::Station> station;
     int& ends = ender.ends;
 };
@@ -232,12 +215,12 @@ void TstStation::stopBeforeTheAutomaticStartCancelsIt() {
     // Nothing polls: after 30 s only the start-up wait is running (Start by hand ends it).
     f.env.clock().schedule(30.0, [&] {
         QVERIFY(!f.station->polling());
-        QVERIFY(SilentPort::written.isEmpty());
+        QVERIFY(f.port->written().isEmpty());
         win(*f.station).close();
     });
     f.station->Main();
     QCOMPARE(f.ends, 1);
-    QVERIFY(SilentPort::written.isEmpty());
+    QVERIFY(f.port->written().isEmpty());
 }
 
 void TstStation::startNeverRunsASecondLoop() {
@@ -259,13 +242,13 @@ void TstStation::startNeverRunsASecondLoop() {
     QCOMPARE(depthSeen, 1);
     QVERIFY(!f.station->polling());
     QVERIFY(f.env.clock().seconds() >= 9.0);
-    QVERIFY(SilentPort::written.contains("\x02"
-                                         "FFEE00"));
+    QVERIFY(f.port->written().contains("\x02"
+                                       "FFEE00"));
 }
 
 void TstStation::portThatCannotOpenGivesTheMessage() {
     StationFixture f;
-    SilentPort::existing = {};
+    f.port->setAvailableComs({});
     f.station->Main(); // the automatic Start fails and returns
     QCOMPARE(f.env.boxes().shown.size(), 1);
     QCOMPARE(f.env.boxes().shown[0].text,
@@ -380,7 +363,7 @@ void TstStation::exitWhilePollingWritesEverythingAndEnds() {
         win(*f.station).move(40, 30);
         exitAt = f.env.clock().seconds();
         f.station->cmdExit_Click();
-        writtenAtExit = SilentPort::written.size();
+        writtenAtExit = f.port->written().size();
     });
     f.station->Main(); // the loop ends with the program, Main returns
     QVERIFY(writtenAtExit > 0);
@@ -399,7 +382,7 @@ void TstStation::exitWhilePollingWritesEverythingAndEnds() {
     // Nothing runs on: no poll, no 50-second save, no second end.
     f.station->queues.KeyQueue[2].Next = 43;
     f.env.clock().advance(120.0);
-    QCOMPARE(SilentPort::written.size(), writtenAtExit);
+    QCOMPARE(f.port->written().size(), writtenAtExit);
     QCOMPARE(f.ends, 1);
     QCOMPARE(f.env.readFile(queue::dayFileName(today)).contains("\"0043\""), false);
 }
@@ -494,8 +477,8 @@ void TstStation::stopWithinFiveSecondsThenStartByHandPolls() {
     f.env.clock().schedule(3.0, [&] { f.station->Command4_Click(); }); // returns at the next Stop
     f.env.clock().schedule(4.0, [&] {
         QVERIFY(f.station->polling());
-        QVERIFY(SilentPort::written.contains("\x02"
-                                             "FFEE00"));
+        QVERIFY(f.port->written().contains("\x02"
+                                           "FFEE00"));
         QVERIFY(!win(*f.station).cmdSelectCom()->isEnabled());
         f.station->cmdStop_Click();
     });
@@ -503,11 +486,11 @@ void TstStation::stopWithinFiveSecondsThenStartByHandPolls() {
     // loop the operator stopped stays stopped.
     f.env.clock().schedule(6.0, [&] {
         QVERIFY(!f.station->polling());
-        writtenAfterStop = SilentPort::written.size();
+        writtenAfterStop = f.port->written().size();
     });
     f.env.clock().schedule(30.0, [&] {
         QVERIFY(!f.station->polling());
-        QCOMPARE(SilentPort::written.size(), writtenAfterStop);
+        QCOMPARE(f.port->written().size(), writtenAfterStop);
         QVERIFY(win(*f.station).cmdSelectCom()->isEnabled());
         win(*f.station).close();
     });
@@ -563,10 +546,10 @@ void TstStation::dayFileThatCannotBeWrittenLeavesTheStationRunning() {
     // Where the day file belongs stands a folder: every save fails.
     QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today)));
     qsizetype writtenAt60 = 0;
-    f.env.clock().schedule(60.0, [&] { writtenAt60 = SilentPort::written.size(); });
+    f.env.clock().schedule(60.0, [&] { writtenAt60 = f.port->written().size(); });
     f.env.clock().schedule(160.0, [&] {
         QVERIFY(f.station->polling());
-        QVERIFY(SilentPort::written.size() > writtenAt60); // still polling after three failed saves
+        QVERIFY(f.port->written().size() > writtenAt60); // still polling after three failed saves
         QVERIFY(f.station->tmrReSet.isActive());
         f.station->cmdExit_Click();
     });

@@ -1,3 +1,4 @@
+#include "support/FakeSerialPort.h"
 #include "support/TestEnv.h"
 
 #include "link/BoardText.h"
@@ -32,62 +33,6 @@ const QByteArray kAckFrom1 = framed("01XC000000000"
 double line(qsizetype bytes) {
     return double(bytes) * 10.0 / 600;
 }
-
-// A serial port on the test's clock. Like QSerialPort it does not report new
-// bytes while its receive signal is still being handled.
-class FakePort : public platform::SerialPort {
-public:
-    struct Written {
-        char byte;
-        double at;
-    };
-
-    bool open(int, int) override { return open_ = true; }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    void write(const QByteArray& bytes) override {
-        ++writes;
-        for (char c : bytes) {
-            written.append({c, platform::clock().seconds()});
-            if (onByte) onByte(written.size(), c);
-        }
-    }
-    int bytesAvailable() const override { return int(input_.size()); }
-    int readByte() override {
-        if (input_.isEmpty()) return -1;
-        const auto b = static_cast<unsigned char>(input_.at(0));
-        input_.remove(0, 1);
-        return b;
-    }
-    void clearInput() override { input_.clear(); }
-
-    // Bytes arrive from the line.
-    void feed(const QByteArray& bytes) {
-        if (!open_) return;
-        input_ += bytes;
-        if (signalling_) return;
-        signalling_ = true;
-        emit received();
-        signalling_ = false;
-    }
-
-    QByteArray bytes() const {
-        QByteArray out;
-        for (const Written& w : written)
-            out += w.byte;
-        return out;
-    }
-
-    QList<Written> written;
-    int writes = 0; // write calls
-    // Called after each written byte with the count written so far.
-    std::function<void(int count, char c)> onByte;
-
-private:
-    bool open_ = false;
-    bool signalling_ = false;
-    QByteArray input_;
-};
 
 class RecordingEvents : public LinkEvents {
 public:
@@ -131,7 +76,7 @@ private:
 // The link on a fake port, in virtual time.
 struct Rig {
     TestEnv env;
-    FakePort* port = nullptr;
+    FakeSerialPort* port = nullptr;
     std::unique_ptr<Comm> comm;
     BoardText board;
     RecordingEvents events;
@@ -139,13 +84,14 @@ struct Rig {
     std::unique_ptr<Link> link;
 
     Rig() {
-        platform::setSerialPortFactory([this] {
-            auto p = std::make_unique<FakePort>();
-            port = p.get();
-            return p;
+        FakeSerialPort::installFactory([this](FakeSerialPort* p) {
+            port = p;
+            // Like QSerialPort, no word of new bytes while their receive event
+            // still runs: a wait inside a handler must fetch them itself.
+            port->setQuietWhileReceiving(true);
         });
         comm = std::make_unique<Comm>();
-        platform::setSerialPortFactory({});
+        FakeSerialPort::removeFactory();
         comm->OpenPort();
         link = std::make_unique<Link>(*comm, board);
         link->InitLink();
@@ -158,6 +104,11 @@ struct Rig {
     // Bytes arrive `delay` seconds from now.
     void arriveIn(double delay, const QByteArray& bytes) {
         env.clock().schedule(delay, [this, bytes] { port->feed(bytes); });
+    }
+    // Bytes arrive now; the port reports them on the next pass of the event loop.
+    void arriveNow(const QByteArray& bytes) {
+        port->feed(bytes);
+        env.clock().advance(0);
     }
 };
 
@@ -197,8 +148,8 @@ void TstLink::answerWaitRunsOutAfterAQuarterSecond() {
     rig.link->rx.PollAddr = 1;
     QVERIFY(!rig.link->AskCPU(1, "0000"));
     QCOMPARE(rig.now(), line(17) + 0.25); // counted from when the poll has left the line
-    QCOMPARE(rig.port->bytes(), framed("01EE000000000"
-                                       "65"));
+    QCOMPARE(rig.port->written(), framed("01EE000000000"
+                                         "65"));
     QVERIFY(!rig.link->ReplyFlag);
 }
 
@@ -245,15 +196,15 @@ void TstLink::busyLinePausesAndTheFrameGoesOutWhole() {
     Rig rig;
     rig.link->rx.PollAddr = 1;
     // An STX has come in just before the frame is sent; the rest of that frame follows 0.1 s later.
-    rig.port->feed(QByteArray(1, STX));
+    rig.arriveNow(QByteArray(1, STX));
     QVERIFY(rig.link->rx.RxBusy);
     rig.arriveIn(0.1, kAckFrom1.mid(1));
     const QByteArray frame = BuildFrame(1, "EE", "000000000");
     QVERIFY(rig.link->SendFrame(frame));
-    QCOMPARE(rig.port->bytes(), frame);
-    QCOMPARE(rig.port->writes, 1); // one write per frame, after the pause
+    QCOMPARE(rig.port->written(), frame);
+    QCOMPARE(rig.port->writes().size(), 1); // one write per frame, after the pause
     for (int i = 0; i < frame.size(); ++i)
-        QCOMPARE(rig.port->written[i].at, 0.2);
+        QCOMPARE(rig.port->writtenAt(i), 0.2);
     // The arriving frame was handled inside the pause; its answer counts for this frame.
     QCOMPARE(rig.handlers.calls, QStringList{"OnAckXC"});
     QCOMPARE(rig.handlers.times, QList<double>{0.1});
@@ -269,9 +220,9 @@ void TstLink::nestedReplyMovesTheDeadline() {
     // The reply at 0.1 moves the deadline to 0.25 s after it has left the line; nobody answers it.
     QVERIFY(!rig.link->AskCPU(1, "0000"));
     QCOMPARE(rig.now(), 0.1 + line(17) + 0.25);
-    QCOMPARE(rig.port->bytes(), framed("01EE000000000"
-                                       "65") +
-                                    BuildFrame(1, "E5", "000000012"));
+    QCOMPARE(rig.port->written(), framed("01EE000000000"
+                                         "65") +
+                                      BuildFrame(1, "E5", "000000012"));
     QCOMPARE(rig.link->AckDeadline, 0.1 + line(17) + 0.25);
 
     // A handler that sets ReplyFlag at its end (as the queue engine's do) ends the outer wait with it.
@@ -308,8 +259,9 @@ void TstLink::talkativeStationCannotNestWithoutEnd() {
     Rig rig;
     rig.link->rx.PollAddr = 1;
     // The keypad answers every frame it gets with a new "next"; every "next" gets a reply.
-    rig.port->onByte = [&](int, char c) {
-        if (c == ETX) rig.arriveIn(0.01, kNextFrom1);
+    rig.port->onWrite = [&](const QByteArray& bytes) {
+        for (char c : bytes)
+            if (c == ETX) rig.arriveIn(0.01, kNextFrom1);
     };
     rig.handlers.hook = [&](const QString&) { rig.link->SendCmd(1, "E5", "000000012"); };
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^frame 0102.* not handled: 16 handlers"));
@@ -397,7 +349,7 @@ void TstLink::reception() {
     QFETCH(QByteArray, rxBufAfter);
     Rig rig;
     rig.link->rx.PollAddr = quint8(pollAddr);
-    rig.port->feed(bytes);
+    rig.arriveNow(bytes);
     QCOMPARE(rig.link->ReplyFlag, replyFlag);
     QCOMPARE(rig.handlers.calls, handlers);
     QCOMPARE(rig.events.calls, lamps);
@@ -410,7 +362,7 @@ void TstLink::reception() {
 void TstLink::receiveLogReachesTheView() {
     Rig rig;
     rig.link->rx.PollAddr = 1;
-    rig.port->feed(kNextFrom1);
+    rig.arriveNow(kNextFrom1);
     QCOMPARE(rig.events.log, kNextFrom1);
     rig.link->rx.clearLog();
     QCOMPARE(rig.events.log, QByteArray());
@@ -420,14 +372,14 @@ void TstLink::sendTextIgnoresItsCode() {
     Rig rig;
     const QByteArray text("\x1A   ", 4);
     rig.link->SendText(3, "E6", text);
-    const QByteArray first = rig.port->bytes();
+    const QByteArray first = rig.port->written();
     QCOMPARE(first, QByteArray("\x02"
                                "5A03",
                                5) +
                         text + ETX);
-    rig.port->written.clear();
+    rig.port->clearWritten();
     rig.link->SendText(3, "ZZ", text);
-    QCOMPARE(rig.port->bytes(), first);
+    QCOMPARE(rig.port->written(), first);
 }
 
 void TstLink::sendersEmptyRxBufButSendLongDoesNot() {
@@ -451,7 +403,7 @@ void TstLink::closedPortSendsNothing() {
     QVERIFY(!rig.link->SendLong("AD", "012 2"));
     QVERIFY(!rig.link->AskCPU(1, "0000"));
     QCOMPARE(rig.now(), 0.0);
-    QVERIFY(rig.port->written.isEmpty());
+    QVERIFY(rig.port->written().isEmpty());
     QCOMPARE(rig.link->rx.RxBuf, QByteArray("kept"));
 }
 
@@ -470,11 +422,11 @@ void TstLink::sendStringEchoesWhatItWrites() {
     rig.comm->SendString(QByteArray(1, STX)); // an STX empties the log first
     rig.comm->SendString("0");
     QCOMPARE(log, STX + QByteArray("0"));
-    QCOMPARE(rig.port->bytes(), QByteArray("ab") + STX + "0");
+    QCOMPARE(rig.port->written(), QByteArray("ab") + STX + "0");
     rig.comm->ClosePort();
     rig.comm->SendString(QByteArray(1, STX));
     QCOMPARE(log, STX + QByteArray("0"));
-    QCOMPARE(rig.port->written.size(), 4);
+    QCOMPARE(rig.port->written().size(), 4);
 }
 
 // Start reopens the port behind OpenPort's back; the senders ask the port itself.
@@ -484,13 +436,13 @@ void TstLink::sendersFollowThePortNotPortOpened() {
     QVERIFY(rig.comm->reopenDirect());
     QVERIFY(!rig.comm->PortOpened);
     rig.link->SendCmd(3, "E3", "0000");
-    QCOMPARE(rig.port->bytes(), BuildFrame(3, "E3", "0000"));
+    QCOMPARE(rig.port->written(), BuildFrame(3, "E3", "0000"));
 
     Rig shut;
     shut.port->close();
     QVERIFY(shut.comm->PortOpened);
     QVERIFY(!shut.link->SendCmd(3, "E3", "0000"));
-    QVERIFY(shut.port->written.isEmpty());
+    QVERIFY(shut.port->written().isEmpty());
     QVERIFY(!shut.comm->ClosePort()); // already closed: nothing changes
     QVERIFY(shut.comm->PortOpened);
 }
@@ -534,16 +486,16 @@ void TstLink::boardUpdateOfThreeLines() {
     rig.board.PushMsg("012 2");
     rig.link->SendBoardLines(3);
     const QByteArray board3 = BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF");
-    QCOMPARE(rig.port->bytes(), kBoard2 + board3 + kBoard4);
+    QCOMPARE(rig.port->written(), kBoard2 + board3 + kBoard4);
     QCOMPARE(kBoard2.size(), 25);
     QCOMPARE(kBoard4.size(), 38);
     // Each frame crosses the line and waits 0.25 s for nobody; boards 2 and 3
     // are followed by 0.2 s, board 4 is not.
-    QCOMPARE(rig.port->written.first().at, 0.0);
+    QCOMPARE(rig.port->writtenAt(0), 0.0);
     const double board3At = line(25) + 0.45;
-    QCOMPARE(rig.port->written[25].at, board3At);
+    QCOMPARE(rig.port->writtenAt(25), board3At);
     const double board4At = board3At + line(board3.size()) + 0.45;
-    QCOMPARE(rig.port->written[25 + board3.size()].at, board4At);
+    QCOMPARE(rig.port->writtenAt(25 + board3.size()), board4At);
     QCOMPARE(rig.now(), board4At + line(38) + 0.25);
     QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1"}));
     QCOMPARE(rig.link->LongDest, QByteArray("0004"));
@@ -556,7 +508,7 @@ void TstLink::boardUpdateOfTwoLines() {
     rig.board.PushMsg("012 2");
     rig.link->SendBoardLines(2);
     const QByteArray board3 = BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF");
-    QCOMPARE(rig.port->bytes(), kBoard2 + board3);
+    QCOMPARE(rig.port->written(), kBoard2 + board3);
     QCOMPARE(rig.now(), line(25) + line(board3.size()) + 0.9);
     QCOMPARE(rig.link->LongDest, QByteArray("0003"));
 }
@@ -565,9 +517,9 @@ void TstLink::boardUpdateWithEmptyFirstLine() {
     Rig rig;
     rig.board.BoardLines = {QByteArray(), QByteArray("011 1"), QByteArray()};
     rig.link->SendBoardLines(3);
-    QCOMPARE(rig.port->bytes(), BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF"));
-    QCOMPARE(rig.port->written.first().at, 0.2);
-    QCOMPARE(rig.now(), 0.2 + line(rig.port->written.size()) + 0.45);
+    QCOMPARE(rig.port->written(), BuildLongFrame(LongBody("AD", "011 1"), "0", "0003", "FFFF"));
+    QCOMPARE(rig.port->writtenAt(0), 0.2);
+    QCOMPARE(rig.now(), 0.2 + line(rig.port->written().size()) + 0.45);
 }
 
 void TstLink::boardUpdateWithClosedPort() {
@@ -577,7 +529,7 @@ void TstLink::boardUpdateWithClosedPort() {
     rig.board.PushMsg("012 2");
     rig.comm->ClosePort();
     rig.link->SendBoardLines(3);
-    QVERIFY(rig.port->written.isEmpty());
+    QVERIFY(rig.port->written().isEmpty());
     QCOMPARE(rig.now(), 0.4);
     QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1"}));
 }
@@ -587,7 +539,7 @@ void TstLink::boardUpdateBelowTwoOnlyTogglesTheTimer() {
     rig.board.PushMsg("012 2");
     rig.link->SendBoardLines(1);
     rig.link->SendBoardLines(0);
-    QVERIFY(rig.port->written.isEmpty());
+    QVERIFY(rig.port->written().isEmpty());
     QCOMPARE(rig.now(), 0.0);
     QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1", "timer 0", "timer 1"}));
 }
@@ -596,7 +548,7 @@ void TstLink::boardUpdateSkipsAFailingConversion() {
     Rig rig;
     rig.board.BoardLines = {QByteArray(), QByteArray(), QByteArray(BoardText::TextListSize + 1, 'A')};
     rig.link->SendBoardLines(3);
-    QVERIFY(rig.port->written.isEmpty());
+    QVERIFY(rig.port->written().isEmpty());
     QCOMPARE(rig.now(), 0.4);
     QCOMPARE(rig.events.calls, (QStringList{"timer 0", "timer 1"}));
 }

@@ -9,19 +9,14 @@
 namespace sim {
 
 FakePort::FakePort(SimBus& bus, platform::VirtualClock& clock, QObject* parent)
-    : platform::SerialPort(parent), bus_(bus), clock_(clock) {}
+    : FakeSerialPort(parent), bus_(bus), clock_(clock) {}
 
 FakePort::~FakePort() {
     ++generation_;
 }
 
 bool FakePort::open(int comNumber, int baud) {
-    if (open_) close();
-    if (vanished_ || !coms_.contains(comNumber) || baud <= 0) return false;
-    open_ = true;
-    com_ = comNumber;
-    baud_ = baud;
-    input_.clear();
+    if (!FakeSerialPort::open(comNumber, baud)) return false;
     lineFreeAt_ = clock_.seconds();
     outFreeAt_ = clock_.seconds();
     platform::VirtualClock* clock = &clock_;
@@ -34,16 +29,15 @@ bool FakePort::open(int comNumber, int baud) {
 }
 
 void FakePort::close() {
-    if (!open_) return;
-    open_ = false;
-    ++generation_;
-    input_.clear();
+    if (isOpen()) ++generation_;
+    FakeSerialPort::close();
 }
 
 void FakePort::write(const QByteArray& bytes) {
-    if (!open_ || bytes.isEmpty()) return;
+    FakeSerialPort::write(bytes);
+    if (!isOpen() || bytes.isEmpty()) return;
     const double now = clock_.seconds();
-    const double step = 10.0 / baud_; // the station's side always runs at the opened speed
+    const double step = 10.0 / openedBaud(); // the station's side always runs at the opened speed
     outFreeAt_ = std::max(now, outFreeAt_) + step * double(bytes.size());
     QPointer<FakePort> self(this);
     const quint64 gen = generation_;
@@ -52,22 +46,8 @@ void FakePort::write(const QByteArray& bytes) {
     });
 }
 
-int FakePort::readByte() {
-    if (input_.isEmpty()) return -1;
-    const auto c = static_cast<unsigned char>(input_[0]);
-    input_.remove(0, 1);
-    return c;
-}
-
-void FakePort::vanish() {
-    vanished_ = true;
-    if (!open_) return;
-    close();
-    emit lost();
-}
-
 void FakePort::transmit(const QByteArray& bytes, double delaySec, int id) {
-    if (!open_ || bytes.isEmpty()) return;
+    if (!isOpen() || bytes.isEmpty()) return;
     const double now = clock_.seconds();
     const double start = std::max(now + std::max(0.0, delaySec), lineFreeAt_);
     const double step = byteTime();
@@ -80,9 +60,8 @@ void FakePort::transmit(const QByteArray& bytes, double delaySec, int id) {
         const double at = start + step * double(i + 1);
         clock_.schedule(at - now, [self, gen, c, last, id] {
             if (!self || self->generation_ != gen) return;
-            self->input_.append(c);
+            self->feed(QByteArray(1, c));
             if (last) self->bus_.noteDelivered(id, self->clock_.seconds());
-            emit self->received();
         });
     }
 }
@@ -97,10 +76,6 @@ void FakePort::installFactory(SimBus& bus, platform::VirtualClock& clock, const 
         if (made) made(port.get());
         return port;
     });
-}
-
-void FakePort::removeFactory() {
-    platform::setSerialPortFactory({});
 }
 
 } // namespace sim

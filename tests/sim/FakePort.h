@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/SerialPort.h"
+#include "support/FakeSerialPort.h"
 
-#include <QByteArray>
+#include "platform/Clock.h"
+
 #include <QList>
 
 #include <functional>
@@ -16,35 +16,22 @@ class SimBus;
 // the line rate (10 bits per byte at the opened baud): what the station writes
 // reaches the bus once its last byte has crossed the line (writes queue one
 // behind the other); the bus's answers come back byte by byte after the bus's
-// latency, each byte a call scheduled on the VirtualClock that ends in received().
-class FakePort : public platform::SerialPort {
+// latency, each byte fed to the port by a call scheduled on the VirtualClock.
+class FakePort : public FakeSerialPort {
     Q_OBJECT
 public:
     FakePort(SimBus& bus, platform::VirtualClock& clock, QObject* parent = nullptr);
     ~FakePort() override;
 
-    // COM numbers that open (default: 2 only).
-    void setAvailableComs(const QList<int>& comNumbers) { coms_ = comNumbers; }
-
     bool open(int comNumber, int baud) override;
     void close() override;
-    bool isOpen() const override { return open_; }
     void write(const QByteArray& bytes) override;
-    int bytesAvailable() const override { return int(input_.size()); }
-    int readByte() override;
-    void clearInput() override { input_.clear(); }
 
-    // The device goes away: the port closes, lost() is emitted, and open() fails until reappear().
-    void vanish();
-    void reappear() { vanished_ = false; }
-
-    int openedCom() const { return com_; }
-    int openedBaud() const { return baud_; }
     // Makes the answers travel at `baud` whatever the port was opened with (0: the opened baud).
     void setLineBaud(int baud) { lineBaud_ = baud; }
     // Seconds one byte takes on the line.
     double byteTime() const {
-        const int b = lineBaud_ > 0 ? lineBaud_ : baud_;
+        const int b = lineBaud_ > 0 ? lineBaud_ : openedBaud();
         return b > 0 ? 10.0 / b : 0.0;
     }
 
@@ -52,24 +39,16 @@ public:
     // (and may, for example, call setLineBaud on it).
     static void installFactory(SimBus& bus, platform::VirtualClock& clock, const QList<int>& comNumbers,
                                std::function<void(FakePort*)> made = {});
-    // Back to the real serial port.
-    static void removeFactory();
 
 private:
     void transmit(const QByteArray& bytes, double delaySec, int id);
 
     SimBus& bus_;
     platform::VirtualClock& clock_;
-    QList<int> coms_{2};
-    bool open_ = false;
-    bool vanished_ = false;
-    int com_ = 0;
-    int baud_ = 0;
     int lineBaud_ = 0;
     quint64 generation_ = 0; // bumped at each close: bytes still on their way are dropped
     double lineFreeAt_ = 0;  // the line carries one answer at a time
     double outFreeAt_ = 0;   // and one frame of the station's at a time
-    QByteArray input_;
 };
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #include "link/Comm.h"
 #include "station/ui/frmOptions.h"
 
+#include "support/FakeSerialPort.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
@@ -9,53 +10,15 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <set>
-
 using bus::Comm;
 using station::frmOptions;
-
-namespace {
-
-// The machine's serial ports as the fake sees them.
-struct FakeMachine {
-    std::set<int> existing; // COM numbers that can be opened
-    int openCom = 0;
-    int openBaud = 0;
-    int opens = 0;
-    QByteArray written;
-};
-
-FakeMachine* machine = nullptr;
-
-class FakePort : public platform::SerialPort {
-public:
-    bool open(int comNumber, int baud) override {
-        if (open_ || !machine->existing.count(comNumber)) return false;
-        open_ = true;
-        machine->openCom = comNumber;
-        machine->openBaud = baud;
-        ++machine->opens;
-        return true;
-    }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    void write(const QByteArray& bytes) override { machine->written += bytes; }
-    int bytesAvailable() const override { return 0; }
-    int readByte() override { return -1; }
-    void clearInput() override {}
-
-private:
-    bool open_ = false;
-};
-
-} // namespace
 
 class TestFrmOptions : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeMachine> fake;
+    FakeSerialPort* fake = nullptr; // the port of comm
     std::unique_ptr<Comm> comm;
     int statusCalls = 0;
 
@@ -82,22 +45,22 @@ private:
 private slots:
     void init() {
         env = std::make_unique<TestEnv>();
-        fake = std::make_unique<FakeMachine>();
-        machine = fake.get();
-        platform::setSerialPortFactory([] { return std::make_unique<FakePort>(); });
+        FakeSerialPort::installFactory([this](FakeSerialPort* p) {
+            fake = p;
+            fake->setAvailableComs({}); // each test says which ports the machine has
+        });
         comm = std::make_unique<Comm>();
         statusCalls = 0;
     }
     void cleanup() {
         comm.reset();
-        platform::setSerialPortFactory({});
-        machine = nullptr;
-        fake.reset();
+        FakeSerialPort::removeFactory();
+        fake = nullptr;
         env.reset();
     }
 
     void loadShowsListsAndCurrentChoice() {
-        fake->existing = {2};
+        fake->setAvailableComs({2});
         QVERIFY(comm->OpenPort());
         auto d = openDialog();
         QCOMPARE(d->windowTitle(), QStringLiteral("Options"));
@@ -136,7 +99,7 @@ private slots:
     void baudList() {
         QFETCH(int, index);
         QFETCH(QString, baud);
-        fake->existing = {2};
+        fake->setAvailableComs({2});
         auto d = openDialog();
         QCOMPARE(d->cboSpeed()->count(), 8);
         QCOMPARE(d->cboSpeed()->itemText(index), baud);
@@ -144,7 +107,7 @@ private slots:
         QCOMPARE(comm->PortSpeed, index);
         d->cmdCommApply_Click();
         QVERIFY(port().isOpen());
-        QCOMPARE(fake->openBaud, baud.toInt());
+        QCOMPARE(fake->openedBaud(), baud.toInt());
     }
 
     // A speed index outside the list still follows the doubling rule (none for a
@@ -162,17 +125,17 @@ private slots:
     void speedIndexesOutsideTheList() {
         QFETCH(int, index);
         QFETCH(int, baud);
-        fake->existing = {2};
+        fake->setAvailableComs({2});
         QVERIFY(comm->OpenPort()); // 600 baud
         comm->PortSpeed = index;
         QCOMPARE(comm->OpenPort(), baud != 0);
         QCOMPARE(comm->PortOpened, baud != 0);
         QCOMPARE(port().isOpen(), baud != 0);
-        QCOMPARE(fake->opens, baud ? 2 : 1);
-        QCOMPARE(fake->openBaud, baud ? baud : 600);
+        QCOMPARE(fake->openCount(), baud ? 2 : 1);
+        QCOMPARE(fake->openedBaud(), baud ? baud : 600);
         // Start reopens with the rate last set up, never with one that could not be.
         QVERIFY(comm->reopenDirect());
-        QCOMPARE(fake->openBaud, baud ? baud : 600);
+        QCOMPARE(fake->openedBaud(), baud ? baud : 600);
     }
 
     // Indexes that no list item shows: nothing is selected, the index is kept.
@@ -223,7 +186,7 @@ private slots:
         QCOMPARE(comm->ComPort, 1);
         QCOMPARE(comm->PortSpeed, 1);
         QCOMPARE(frmOptions::instance(), nullptr);
-        QCOMPARE(fake->opens, 0);
+        QCOMPARE(fake->openCount(), 0);
 
         // The next use makes the dialog anew, loaded from the pair put back.
         auto again = openDialog();
@@ -237,7 +200,7 @@ private slots:
     // Connect on a new port, then Cancel: the port stays open on the new
     // port, while the index goes back to the old one (which exit saves).
     void connectNewPortThenCancel() {
-        fake->existing = {2, 4};
+        fake->setAvailableComs({2, 4});
         QVERIFY(comm->OpenPort());
         auto d = openDialog();
         d->cboPortNum()->setCurrentIndex(3);
@@ -248,12 +211,12 @@ private slots:
         click(d->cmdCoDisConnect());
         QCOMPARE(d->cmdCoDisConnect()->text(), QStringLiteral("Disconnect"));
         QVERIFY(port().isOpen());
-        QCOMPARE(fake->openCom, 4);
+        QCOMPARE(fake->openedCom(), 4);
         QCOMPARE(statusCalls, 2);
         click(d->CancelButton());
         QCOMPARE(comm->ComPort, 1);
         QVERIFY(port().isOpen());
-        QCOMPARE(fake->openCom, 4);
+        QCOMPARE(fake->openedCom(), 4);
         QVERIFY(env->boxes().shown.isEmpty());
     }
 
@@ -273,7 +236,7 @@ private slots:
     // Apply on a port that does not exist: message, lists back, port closed,
     // caption of the main window refreshed, Connect/Disconnect left alone.
     void applyOnMissingPort() {
-        fake->existing = {2};
+        fake->setAvailableComs({2});
         QVERIFY(comm->OpenPort());
         auto d = openDialog();
         d->cboPortNum()->setCurrentIndex(6);
@@ -291,23 +254,23 @@ private slots:
         QVERIFY(!comm->PortOpened);
         QCOMPARE(statusCalls, 1);
         QCOMPARE(d->cmdCoDisConnect()->text(), QStringLiteral("Disconnect"));
-        QCOMPARE(fake->opens, 1); // not reopened with the old values
+        QCOMPARE(fake->openCount(), 1); // not reopened with the old values
         // Start then reopens the port the dialog and the caption name, COM 2 at 600 baud.
         d.reset();
         QVERIFY(comm->reopenDirect());
-        QCOMPARE(fake->openCom, 2);
-        QCOMPARE(fake->openBaud, 600);
+        QCOMPARE(fake->openedCom(), 2);
+        QCOMPARE(fake->openedBaud(), 600);
     }
 
     void applySuccessBecomesTheNewPairToReturnTo() {
-        fake->existing = {4};
+        fake->setAvailableComs({4});
         auto d = openDialog();
         d->cboPortNum()->setCurrentIndex(3);
         d->cboSpeed()->setCurrentIndex(5);
         click(d->cmdCommApply());
         QVERIFY(port().isOpen());
-        QCOMPARE(fake->openCom, 4);
-        QCOMPARE(fake->openBaud, 9600);
+        QCOMPARE(fake->openedCom(), 4);
+        QCOMPARE(fake->openedBaud(), 9600);
         QVERIFY(!d->cmdCommApply()->isEnabled());
         QCOMPARE(d->mOldPort(), 3);
         QCOMPARE(d->mOldSpeed(), 5);
@@ -329,7 +292,7 @@ private slots:
     void okAppliesThenCloses() {
         QFETCH(bool, portExists);
         QFETCH(int, endPort);
-        if (portExists) fake->existing = {4};
+        if (portExists) fake->setAvailableComs({4});
         auto d = openDialog();
         d->cboPortNum()->setCurrentIndex(3);
         click(d->OKButton());
@@ -342,26 +305,26 @@ private slots:
     }
 
     void checkCommunicationWhileConnected() {
-        fake->existing = {2};
+        fake->setAvailableComs({2});
         QVERIFY(comm->OpenPort());
         auto d = openDialog();
         click(d->cmdCheckCummunication());
         QVERIFY(env->boxes().shown.isEmpty());
         QCOMPARE(d->cmdCoDisConnect()->text(), QStringLiteral("Disconnect"));
-        QCOMPARE(fake->opens, 1);
-        QVERIFY(fake->written.isEmpty());
+        QCOMPARE(fake->openCount(), 1);
+        QVERIFY(fake->written().isEmpty());
         QCOMPARE(statusCalls, 0);
     }
 
     void checkCommunicationOpensAClosedPort() {
-        fake->existing = {2};
+        fake->setAvailableComs({2});
         auto d = openDialog();
         click(d->cmdCheckCummunication());
         QVERIFY(port().isOpen());
         QVERIFY(comm->PortOpened);
         QCOMPARE(d->cmdCoDisConnect()->text(), QStringLiteral("Disconnect"));
         QVERIFY(env->boxes().shown.isEmpty());
-        QVERIFY(fake->written.isEmpty());
+        QVERIFY(fake->written().isEmpty());
         QCOMPARE(statusCalls, 0);
     }
 
