@@ -133,7 +133,6 @@ void Link::pumpInput() {
 }
 
 void Link::MSComm_OnComm() {
-    ++receiving_;
     platform::SerialPort& port = comm_.port();
     // Nested runs (inside a handler's reply wait) drain the input; this loop
     // then finds nothing left and ends.
@@ -142,7 +141,6 @@ void Link::MSComm_OnComm() {
         if (b < 0) break;
         if (rx.handleChar(static_cast<char>(b))) RunFrame();
     }
-    --receiving_;
 }
 
 void Link::RunFrame() {

@@ -88,7 +88,6 @@ private:
     BoardText& board_;
     LinkEvents* events_ = nullptr;
     MessageHandlers* handlers_ = nullptr;
-    int receiving_ = 0;     // MSComm_OnComm runs nested this deep
     int dispatchDepth_ = 0; // ProcessFrame runs nested this deep
 };
 
