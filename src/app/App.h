@@ -2,7 +2,7 @@
 
 #include "app/Engine.h"
 #include "platform/ui/QtMessageBox.h"
-#include "station/ClockTickJobs.h"
+#include "station/ProgramEnd.h"
 #include "station/Station.h"
 #include "station/ui/QtStationWindows.h"
 

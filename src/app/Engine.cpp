@@ -121,29 +121,8 @@ void TickJobs::printDailyStatistics() {
     tickets::runDailyPrintout(queues_, slips_);
 }
 
-bool TickJobs::checkTimeSound(int slot, bool played) {
-    const queue::FrmTimeSettings times;
-    // The time of each slot: spare time begin, spare time end, On Time, Off Time.
-    QString at;
-    switch (slot) {
-    case 0:
-        at = times.beginTime(0);
-        break;
-    case 1:
-        at = times.endTime(0);
-        break;
-    case 2:
-        at = times.beginTime(1);
-        break;
-    case 3:
-        at = times.beginTime(2);
-        break;
-    default:
-        return played;
-    }
-    return queue::mTime::CheckTimeSound(at, times.soundPath(slot), played, slot, [](int i) {
-        platform::LazyWindow<queue::frmTime>::get().cmdPlay_Click(i);
-    });
+void TickJobs::playTimedSound(int slot) {
+    platform::LazyWindow<queue::frmTime>::get().cmdPlay_Click(slot);
 }
 
 // ------------------------------------------------------------------ engine
@@ -161,6 +140,7 @@ Engine::Engine(station::Station& station, station::QtStationWindows& windows)
     counters_.queuesChanged = [this] { station_.SaveNum(); };
     tickets_.queuesChanged = [this] { station_.SaveNum(); };
     tools_.queuesChanged = [this] { station_.SaveNum(); };
+    tickets_.dayCheck = [this] { station_.clockTick.checkDay(); };
     station.setMessageHandlers(&handlers_);
     station.setVoiceSteps(&voice_);
     station.setClockTickJobs(&tickJobs_);

@@ -3,6 +3,7 @@
 #include "link/MessageHandlers.h"
 #include "platform/LinePrinter.h"
 #include "queue/Announcer.h"
+#include "queue/ClockTick.h"
 #include "queue/CounterHandlers.h"
 #include "queue/KeyLocks.h"
 #include "queue/KeypadBus.h"
@@ -10,7 +11,7 @@
 #include "queue/TimeSettings.h"
 #include "queue/WorkHours.h"
 #include "queue/ui/SettingsWindows.h"
-#include "station/ClockTickJobs.h"
+#include "queue/ui/frmTime.h"
 #include "station/MaintenanceTools.h"
 #include "station/VoiceSteps.h"
 #include "station/ui/MenuGate.h"
@@ -107,17 +108,20 @@ public:
     bool IsSoundQueueEmpty() override;
 };
 
-// The clock tick's statistics printout and timed sounds.
-class TickJobs : public station::ClockTickJobs {
+// The clock tick's statistics printout and timed sounds: the print time of the
+// served-number window, the time boxes and Play buttons of the times window.
+class TickJobs : public queue::ClockTickJobs {
 public:
     TickJobs(const queue::Queues& queues, tickets::StatSlipPrinter& slips) : queues_(queues), slips_(slips) {}
     QString printTime() override;
     void printDailyStatistics() override;
-    bool checkTimeSound(int slot, bool played) override;
+    const queue::TimeSettings& timeSettings() override { return times_; }
+    void playTimedSound(int slot) override;
 
 private:
     const queue::Queues& queues_;
     tickets::StatSlipPrinter& slips_;
+    queue::FrmTimeSettings times_;
 };
 
 // The dispatch targets of accepted frames: the counter keypad handlers and ticket issue.

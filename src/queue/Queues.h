@@ -4,6 +4,7 @@
 #include "queue/NumQueue.h"
 #include "queue/OneBased.h"
 
+#include <QDate>
 #include <QtGlobal>
 
 namespace queue {
@@ -19,6 +20,10 @@ struct Queues {
     OneBased<NumQueue, CounterCount> CounterQueue; // indexed by counter number 1..4
     // Signed 16-bit like every count the station keeps; only the day file reads it.
     qint16 TicketCount = 1;
+    // The day these numbers belong to: set when the day is loaded or reset.
+    // They are saved in that day's file only, and a clock date other than
+    // this one means the day has changed.
+    QDate Day;
 
     // Start-up state: TicketCount 1, then keys 1..2 and counters 1..4 blanked
     // (Num blank, Status empty, Next 1). Time and Dur stay as they are.

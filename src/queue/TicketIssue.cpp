@@ -77,6 +77,7 @@ void TicketIssue::IssueTicket(quint8 key) {
 
 void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
     if (key < 1 || key > KeyCount) return;
+    if (dayCheck) dayCheck();
     NumQueue& q = queues_.KeyQueue[key];
     const int slot = (q.Next >= 1 && q.Next <= SlotCount) ? q.Next : 1;
     const QByteArray num = QByteArray::number(slot).rightJustified(4, '0');

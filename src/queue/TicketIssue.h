@@ -75,6 +75,10 @@ public:
     // file can be saved at once: a number once printed is never issued again,
     // whatever happens to the station afterwards.
     std::function<void()> queuesChanged;
+    // Asked before a number is taken: a day change not yet run by the clock
+    // runs first, so a ticket printed after midnight carries a number of the
+    // new day, never one that the new day will issue again.
+    std::function<void()> dayCheck;
 
     // Handler of a received "0B" frame (RxBuf, from FrameAddr).
     void OnTicketKeys();

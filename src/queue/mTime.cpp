@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace queue::mTime {
 
 namespace {
@@ -23,20 +25,6 @@ std::optional<int> smallNumber(const QString& part) {
     return v;
 }
 
-struct TimeOfDay {
-    int hour, minute, second;
-};
-
-std::optional<TimeOfDay> parseClock(const QString& text) {
-    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-    if (parts.size() != 2 && parts.size() != 3) return std::nullopt;
-    const auto h = smallNumber(parts[0]);
-    const auto m = smallNumber(parts[1]);
-    const auto s = parts.size() == 3 ? smallNumber(parts[2]) : std::optional<int>(0);
-    if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59) return std::nullopt;
-    return TimeOfDay{*h, *m, *s};
-}
-
 int nowMinutes() {
     const QTime now = platform::clock().wallNow().time();
     return now.hour() * 60 + now.minute();
@@ -48,10 +36,14 @@ QString nowText() {
 
 } // namespace
 
-std::optional<HourMinute> parseTime(const QString& text) {
-    const auto t = parseClock(text);
-    if (!t) return std::nullopt;
-    return HourMinute{t->hour, t->minute};
+std::optional<ClockTime> parseTime(const QString& text) {
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 2 && parts.size() != 3) return std::nullopt;
+    const auto h = smallNumber(parts[0]);
+    const auto m = smallNumber(parts[1]);
+    const auto s = parts.size() == 3 ? smallNumber(parts[2]) : std::optional<int>(0);
+    if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59) return std::nullopt;
+    return ClockTime{*h, *m, *s};
 }
 
 bool TimeNotAfter(const QString& a, const QString& b) {
@@ -76,12 +68,14 @@ bool IsWorkTime(const TimeSettings& settings) {
 }
 
 bool CheckTimeSound(const QString& time, const QString& soundPath, bool played, int slot,
-                    const std::function<void(int)>& play) {
+                    const std::function<void(int)>& play, int fromMinute) {
     (void)soundPath; // the slot's player reads its own path
     if (played) return true;
     const auto t = parseTime(time);
     if (!t || t->minutes() == 0) return false;
-    if (t->minutes() != nowMinutes()) return false;
+    const int now = nowMinutes();
+    const int from = fromMinute < 0 ? now : std::min(fromMinute, now);
+    if (t->minutes() < from || t->minutes() > now) return false;
     if (play) {
         try {
             play(slot);
@@ -93,7 +87,7 @@ bool CheckTimeSound(const QString& time, const QString& soundPath, bool played, 
 }
 
 void CheckTimeSounds(const TimeSettings& settings, TimeSoundFlags& flags,
-                     const std::function<void(int)>& play) {
+                     const std::function<void(int)>& play, int fromMinute) {
     struct Check {
         int slot;
         QString time;
@@ -105,7 +99,8 @@ void CheckTimeSounds(const TimeSettings& settings, TimeSoundFlags& flags,
         {1, settings.endTime(0)},
     };
     for (const Check& c : order)
-        flags[c.slot] = CheckTimeSound(c.time, settings.soundPath(c.slot), flags[c.slot], c.slot, play);
+        flags[c.slot] =
+            CheckTimeSound(c.time, settings.soundPath(c.slot), flags[c.slot], c.slot, play, fromMinute);
 }
 
 void playSoundFile(const QString& path, TimedSoundPlayer* player) {
@@ -124,7 +119,7 @@ QByteArray GetTimeStamp() {
 
 std::optional<QByteArray> GetElapsedSec(const QByteArray& stamp) {
     if (stamp.trimmed().isEmpty()) return std::nullopt;
-    const auto t = parseClock(QString::fromLatin1(stamp.left(8)));
+    const auto t = parseTime(QString::fromLatin1(stamp.left(8)));
     if (!t) return std::nullopt;
     const QTime now = platform::clock().wallNow().time();
     const int d =

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace station {
 
@@ -20,27 +19,11 @@ Q_LOGGING_CATEGORY(lcStation, "quintaro.station")
 
 namespace {
 constexpr qint32 MaxPortIndex = 255;
-
-// A time of day typed as "h:m" or "h:m:s" (one or two digits each); nothing
-// for any other text.
-std::optional<QTime> timeOfDay(const QString& text) {
-    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-    int v[3] = {0, 0, 0};
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString& p = parts[i];
-        if (p.isEmpty() || p.size() > 2) return std::nullopt;
-        for (const QChar ch : p)
-            if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
-        v[i] = p.toInt();
-    }
-    if (v[0] > 23 || v[1] > 59 || v[2] > 59) return std::nullopt;
-    return QTime(v[0], v[1], v[2]);
-}
 } // namespace
 
 Station::Station(StationWindows& windows)
-    : link(comm, board), poller(link, queues, Running), windows_(windows) {
+    : link(comm, board), poller(link, queues, Running), clockTick(queues, [this] { dayChanged(); }),
+      windows_(windows) {
     link.setEvents(this);
     link.setHandlers(&idleHandlers_);
     comm.setSendLog(this);
@@ -137,7 +120,6 @@ void Station::nSelectPort_Click() {
 void Station::Form_Load() {
     MainView& w = *main_;
     w.setTitlePicture(platform::programFile(QStringLiteral("title.jpg")));
-    MidnightArmed = true;
     InitDefault();
     queues.TicketCount = 1;
     if (!board.LoadVniCode()) {
@@ -158,8 +140,7 @@ void Station::Form_Load() {
     tmrStart.start(5000);
     tmrReSet.start(50000);
     tmrTime.start();
-    DayPrinted = false;
-    TimeSoundFlag.fill(false);
+    clockTick.clearDay();
 }
 
 void Station::Form_Activate() {
@@ -225,15 +206,19 @@ void Station::InitDefault() {
 }
 
 void Station::SaveNum() {
-    const QDate today = platform::clock().wallNow().date();
-    const QString path = queue::dayFilePath(today);
+    // The numbers go to the file of the day they belong to, also when the
+    // clock has passed midnight and the day reset has not run yet.
+    const QDate day = queues.Day;
+    if (!day.isValid()) return; // no day loaded: nothing of ours to write
+    const QString path = queue::dayFilePath(day);
     // A failed write leaves the previous file and memory as they were; the next save tries again.
-    if (!queue::saveDayFile(path, queues, today, keyLocks.line()))
+    if (!queue::saveDayFile(path, queues, day, keyLocks.line()))
         qCWarning(lcStation, "cannot write the day file %s", qPrintable(path));
 }
 
 void Station::LoadNum() {
     const QDate today = platform::clock().wallNow().date();
+    queues.Day = today;
     queue::LockLine locks = keyLocks.line();
     const QString path = queue::dayFilePath(today);
     const auto result = queue::loadDayFile(path, today, queues, locks);
@@ -256,12 +241,21 @@ void Station::LoadNum() {
 
 void Station::cmdReset_Click() {
     queues.resetDay();
-    DayPrinted = false;
-    TimeSoundFlag.fill(false);
+    queues.Day = platform::clock().wallNow().date();
+    clockTick.clearDay();
     windows_.showStartingNumber([this](int n) { queues.applyStartingNumber(n); });
     if (main_ && main_->isShown()) bringResetForward();
     board.clearLines();
     emit dayReset();
+}
+
+// The day before is saved in its own file; the new day starts as at start-up:
+// its file when there is one, else the day reset.
+void Station::dayChanged() {
+    SaveNum();
+    InitDefault();
+    LoadNum();
+    clockTick.clearDay();
 }
 
 void Station::bringResetForward() {
@@ -280,49 +274,8 @@ void Station::tmrACK_Timer() {
 void Station::tmrTime_Timer() {
     // Off for the length of the tick: a tick that waits (a printout) is never entered twice.
     tmrTime.setEnabled(false);
-    try {
-        midnightReset();
-        if (dailyPrintout()) checkTimedSounds();
-    } catch (...) {
-        // A failed step ends the tick's work there; the next tick starts afresh.
-    }
+    clockTick.tick();
     if (!ended_) tmrTime.setEnabled(true);
-}
-
-// The day reset runs once a night, at the first tick of 00:00.
-void Station::midnightReset() {
-    const QTime now = platform::clock().wallNow().time();
-    if (now.hour() == 0 && now.minute() == 0) {
-        if (MidnightArmed) {
-            MidnightArmed = false;
-            cmdReset_Click();
-        }
-    } else {
-        MidnightArmed = true;
-    }
-}
-
-// The daily statistics printout, once, at the print time; "00:00" means none.
-// A print time that is not a time of day fails the step.
-bool Station::dailyPrintout() {
-    if (!jobs_) return true;
-    const std::optional<QTime> at = timeOfDay(jobs_->printTime());
-    if (!at) return false;
-    const QTime now = platform::clock().wallNow().time();
-    const bool none = at->hour() == 0 && at->minute() == 0;
-    if (!none && at->hour() == now.hour() && at->minute() == now.minute() && !DayPrinted) {
-        jobs_->printDailyStatistics();
-        DayPrinted = true;
-    }
-    return true;
-}
-
-// Each slot's played flag is fed back into its next check.
-void Station::checkTimedSounds() {
-    if (!jobs_) return;
-    // Spare window begin, On Time, Off Time, then spare window end.
-    for (const int slot : {0, 2, 3, 1})
-        TimeSoundFlag[size_t(slot)] = jobs_->checkTimeSound(slot, TimeSoundFlag[size_t(slot)]);
 }
 
 void Station::tmrReset_Timer() {

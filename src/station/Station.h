@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClockTickJobs.h"
 #include "MainView.h"
 #include "Poller.h"
+#include "ProgramEnd.h"
 #include "StationWindows.h"
 #include "VoiceSteps.h"
 
@@ -11,6 +11,7 @@
 #include "link/Link.h"
 #include "link/LinkEvents.h"
 #include "link/MessageHandlers.h"
+#include "queue/ClockTick.h"
 #include "queue/Installation.h"
 #include "queue/KeyLocks.h"
 #include "queue/Queues.h"
@@ -19,7 +20,6 @@
 
 #include <QObject>
 
-#include <array>
 #include <memory>
 
 namespace station {
@@ -38,9 +38,6 @@ public:
     bool Started = false;      // the automatic start may begin
     bool Running = false;      // the polling loop keeps cycling
     qint32 PosX = 0, PosY = 0; // last window position, twips
-    bool MidnightArmed = true; // the midnight reset may fire
-    bool DayPrinted = false;   // the daily statistics printout has run today
-    std::array<bool, 4> TimeSoundFlag{};
     qint16 cnt = 0;
 
     bus::Comm comm;
@@ -49,6 +46,9 @@ public:
     queue::Queues queues;
     queue::KeyLocks keyLocks;
     Poller poller;
+    // The work of tmrTime: the day change, the daily printout, the timed
+    // sounds (with the day's flags DayPrinted and TimeSoundFlag).
+    queue::ClockTick clockTick;
 
     // The start-up sequence; returns when the automatic Start returns, or at
     // once when the program ends during start-up.
@@ -100,7 +100,7 @@ public:
     void setProgramEnd(ProgramEnd* end) { end_ = end; }
     // The statistics and timed-sound jobs of the clock tick; unset, the tick
     // prints nothing and plays nothing.
-    void setClockTickJobs(ClockTickJobs* jobs) { jobs_ = jobs; }
+    void setClockTickJobs(queue::ClockTickJobs* jobs) { clockTick.setJobs(jobs); }
     // The voice's start-up and shut-down steps; unset, the station is silent.
     void setVoiceSteps(VoiceSteps* voice) { voice_ = voice; }
     // The engine's handlers of accepted frames; unset, frames are accepted and dropped.
@@ -131,10 +131,8 @@ private:
         if (voice_) voice_->closeVoicePlayer();
     }
 
-    // The steps of the clock tick; a printout step that fails ends the tick's work.
-    void midnightReset();
-    bool dailyPrintout();
-    void checkTimedSounds();
+    // The clock's date is no longer the day of the queues in memory.
+    void dayChanged();
     // Keeps the starting-number dialog in front of the main window.
     void bringResetForward();
     void stopTimers();
@@ -151,7 +149,6 @@ private:
     StationWindows& windows_;
     std::unique_ptr<MainView> main_;
     ProgramEnd* end_ = nullptr;
-    ClockTickJobs* jobs_ = nullptr;
     VoiceSteps* voice_ = nullptr;
     bus::MessageHandlers idleHandlers_;
     QByteArray sendLog_;

@@ -4,9 +4,8 @@
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
+#include "queue/mTime.h"
 #include "tickets/StatsLog.h"
-
-#include <QRegularExpression>
 
 namespace tickets {
 
@@ -36,20 +35,12 @@ QString printTimeFile() {
     return platform::programFile(QStringLiteral("time1.tmr"));
 }
 
-std::optional<QTime> readPrintTime(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const int h = m.captured(1).toInt();
-    const int min = m.captured(2).toInt();
-    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-    if (h > 23 || min > 59 || s > 59) return std::nullopt;
-    return QTime(h, min, s);
-}
-
 QString formatPrintTime(const QString& value) {
-    if (const auto t = readPrintTime(value)) return t->toString(QStringLiteral("HH:mm"));
-    return value;
+    const auto t = queue::mTime::parseTime(value);
+    if (!t) return value;
+    return QStringLiteral("%1:%2")
+        .arg(t->hour, 2, 10, QLatin1Char('0'))
+        .arg(t->minute, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QString> LoadPrintTime() {
@@ -78,13 +69,6 @@ bool SavePrintTime(const QString& text) {
     qCWarning(lcStats) << "cannot write" << printTimeFile();
     platform::showMessage(QStringLiteral("Cannot save the print time to %1").arg(printTimeFile()));
     return false;
-}
-
-bool isDailyPrintDue(const QString& printTime, const QTime& now, bool DayPrinted) {
-    if (DayPrinted) return false;
-    const auto t = readPrintTime(printTime);
-    if (!t || (t->hour() == 0 && t->minute() == 0)) return false;
-    return t->hour() == now.hour() && t->minute() == now.minute();
 }
 
 } // namespace tickets

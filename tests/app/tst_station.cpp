@@ -61,6 +61,42 @@ struct StationFixture {
     int& ends = ender.ends;
 };
 
+// The statistics printout and timed sounds as the clock tick reaches them,
+// with the ways a tick is held up: a printout that takes its time, and a modal
+// window opened while the print time is read.
+struct FakeTickJobs : queue::ClockTickJobs {
+    QString time = QStringLiteral("00:00"); // the print time
+    bool fails = false;                     // the printout throws
+    double printSeconds = 0;                // how long a printout keeps the tick
+    QDateTime modalFrom, modalUntil;        // a modal window held open over that time
+    queue::TimeValues times;                // the timed sounds
+    int reads = 0;
+    QList<QDateTime> printedAt, printEnds;
+    QList<int> played;
+    QList<QDateTime> playedAt;
+
+    static QDateTime wall() { return platform::clock().wallNow(); }
+    QString printTime() override {
+        ++reads;
+        if (modalFrom.isValid() && wall() >= modalFrom) {
+            modalFrom = QDateTime();
+            platform::delaySeconds(double(wall().msecsTo(modalUntil)) / 1000.0);
+        }
+        return time;
+    }
+    void printDailyStatistics() override {
+        printedAt << wall();
+        platform::delaySeconds(printSeconds);
+        printEnds << wall();
+        if (fails) throw std::runtime_error("printer");
+    }
+    const queue::TimeSettings& timeSettings() override { return times; }
+    void playTimedSound(int slot) override {
+        played << slot;
+        playedAt << wall();
+    }
+};
+
 QByteArray dayFileWithTickets(const QDate& date) {
     queue::Queues q;
     q.InitDefault();
@@ -95,8 +131,14 @@ private slots:
     void exitWhilePollingWritesEverythingAndEnds();
     void positionStoredAtClose_data();
     void positionStoredAtClose();
-    void firstClockTickOfMidnightResets_data();
-    void firstClockTickOfMidnightResets();
+    void dayResetsAtTheFirstTickOfAnotherDate_data();
+    void dayResetsAtTheFirstTickOfAnotherDate();
+    void heldUpTickResetsTheDayWhenItComes_data();
+    void heldUpTickResetsTheDayWhenItComes();
+    void saveBetweenMidnightAndTheResetWritesTheDayBefore_data();
+    void saveBetweenMidnightAndTheResetWritesTheDayBefore();
+    void minutesTakenByAHeldUpTickStillCount_data();
+    void minutesTakenByAHeldUpTickStillCount();
     void captionFollowsThePort_data();
     void captionFollowsThePort();
     void stopWithinFiveSecondsThenStartByHandPolls();
@@ -419,22 +461,24 @@ void TstStation::positionStoredAtClose() {
     QCOMPARE(s->value(QStringLiteral("STARTUP/POSY")).toString(), posy);
 }
 
-void TstStation::firstClockTickOfMidnightResets_data() {
+void TstStation::dayResetsAtTheFirstTickOfAnotherDate_data() {
     QTest::addColumn<QTime>("start");
     QTest::addColumn<int>("resets");
-    // The first tick comes 5 s after the window is created.
-    QTest::newRow("started 00:00:30, tick 00:00:35") << QTime(0, 0, 30) << 1;
-    QTest::newRow("started 00:00:54, tick 00:00:59") << QTime(0, 0, 54) << 1;
+    // The first tick comes 5 s after the window is created. A start within
+    // 00:00 keeps today's file it has just loaded.
+    QTest::newRow("started 00:00:30, tick 00:00:35") << QTime(0, 0, 30) << 0;
+    QTest::newRow("started 00:00:54, tick 00:00:59") << QTime(0, 0, 54) << 0;
     QTest::newRow("started 00:00:55, tick 00:01:00") << QTime(0, 0, 55) << 0;
     QTest::newRow("started 23:59:57, tick 00:00:02") << QTime(23, 59, 57) << 1;
 }
 
-void TstStation::firstClockTickOfMidnightResets() {
+void TstStation::dayResetsAtTheFirstTickOfAnotherDate() {
     QFETCH(QTime, start);
     QFETCH(int, resets);
     const QDate today(2026, 12, 13);
     StationFixture f(QDateTime(today, start));
-    f.env.writeFile(queue::dayFileName(today), dayFileWithTickets(today));
+    const QByteArray todays = dayFileWithTickets(today);
+    f.env.writeFile(queue::dayFileName(today), todays);
     int seen = 0;
     QObject::connect(f.station.get(), &station::Station::dayReset, [&] { ++seen; });
     win(*f.station);
@@ -444,8 +488,175 @@ void TstStation::firstClockTickOfMidnightResets() {
     QCOMPARE(seen, resets);
     QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(resets ? 1 : 4));
     QCOMPARE(queue::frmReset::isLoaded(), resets == 1);
-    f.env.clock().advance(40.0); // never twice in one night
+    f.env.clock().advance(50.0); // never twice in one night; the 50-second save has run
     QCOMPARE(seen, resets);
+    QCOMPARE(f.env.readFile(queue::dayFileName(today)), todays);
+}
+
+// A tick held up across midnight resets the day when it comes, and only then:
+// until the reset every save writes the day before's numbers to the day
+// before's file; the new day's file holds the new day's numbers only; the new
+// day has its printout and its bells.
+void TstStation::heldUpTickResetsTheDayWhenItComes_data() {
+    QTest::addColumn<QString>("printTime");
+    QTest::addColumn<double>("printSeconds");
+    QTest::addColumn<QTime>("modalFrom");
+    QTest::addColumn<QDateTime>("wallJump"); // where the wall clock is at 23:59:50 (a suspended PC)
+    QTest::addColumn<QDateTime>("delayEnd");
+    QTest::addColumn<QString>("bell");
+    const QDate next(2026, 12, 14);
+    QTest::newRow("printout from 23:59 to 00:01:08")
+        << QStringLiteral("23:59") << 126.0 << QTime() << QDateTime() << QDateTime(next, QTime(0, 1, 8))
+        << QStringLiteral("00:03");
+    QTest::newRow("modal window from 23:59:55 to 00:01:30")
+        << QStringLiteral("00:00") << 0.0 << QTime(23, 59, 55) << QDateTime()
+        << QDateTime(next, QTime(0, 1, 30)) << QStringLiteral("00:03");
+    QTest::newRow("suspended from 23:59:50 to 07:00")
+        << QStringLiteral("00:00") << 0.0 << QTime() << QDateTime(next, QTime(7, 0, 0))
+        << QDateTime(next, QTime(7, 0, 0)) << QStringLiteral("07:02");
+    QTest::newRow("nothing holds the tick") << QStringLiteral("00:00") << 0.0 << QTime() << QDateTime()
+                                            << QDateTime(next, QTime(0, 0, 0)) << QStringLiteral("00:03");
+}
+
+void TstStation::heldUpTickResetsTheDayWhenItComes() {
+    QFETCH(QString, printTime);
+    QFETCH(double, printSeconds);
+    QFETCH(QTime, modalFrom);
+    QFETCH(QDateTime, wallJump);
+    QFETCH(QDateTime, delayEnd);
+    QFETCH(QString, bell);
+    const QDate day(2026, 12, 13), next(2026, 12, 14);
+    StationFixture f(QDateTime(day, QTime(23, 58, 2)));
+    f.env.writeFile(queue::dayFileName(day), dayFileWithTickets(day));
+    FakeTickJobs jobs;
+    jobs.time = printTime;
+    jobs.printSeconds = printSeconds;
+    if (modalFrom.isValid()) {
+        jobs.modalFrom = QDateTime(day, modalFrom);
+        jobs.modalUntil = delayEnd;
+    }
+    jobs.times.begin[1] = bell; // On Time's bell
+    f.station->setClockTickJobs(&jobs);
+    QList<QDateTime> resetsAt;
+    bool newFileBeforeReset = false;
+    QObject::connect(f.station.get(), &station::Station::dayReset, [&] {
+        resetsAt << platform::clock().wallNow();
+        newFileBeforeReset = QFile::exists(f.env.path(queue::dayFileName(next)));
+    });
+    win(*f.station);
+    f.env.clock().schedule(100.0, [&] { // 23:59:42: a change not saved yet
+        f.station->queues.KeyQueue[2].Next = 42;
+    });
+    if (wallJump.isValid()) f.env.clock().schedule(108.0, [&] { f.env.clock().setWall(wallJump); });
+    f.env.clock().advance(100.0 + 18.0 + printSeconds + 90.0 + 300.0);
+
+    QCOMPARE(resetsAt.size(), 1);
+    QVERIFY(resetsAt[0] >= delayEnd);
+    QVERIFY(resetsAt[0] <= delayEnd.addSecs(5));
+    QVERIFY(!newFileBeforeReset);
+    // The day before's file: its numbers, the last change included, under its own key.
+    queue::Queues q;
+    q.InitDefault();
+    queue::LockLine locks;
+    QCOMPARE(queue::loadDayFile(f.env.path(queue::dayFileName(day)), day, q, locks),
+             queue::LoadResult::Loaded);
+    QCOMPARE(q.KeyQueue[1].Next, qint16(4));
+    QCOMPARE(q.KeyQueue[2].Next, qint16(42));
+    // The new day's file: the new day's numbers only.
+    q.InitDefault();
+    QCOMPARE(queue::loadDayFile(f.env.path(queue::dayFileName(next)), next, q, locks),
+             queue::LoadResult::Loaded);
+    QCOMPARE(q.KeyQueue[1].Next, qint16(1));
+    QCOMPARE(q.KeyQueue[2].Next, qint16(1));
+    QCOMPARE(q.KeyQueue[1].Num[1], QByteArray("    "));
+    // The printout of the day before ran once; the new day's bell rang.
+    QCOMPARE(jobs.printedAt.size(), printSeconds > 0 ? 1 : 0);
+    QVERIFY(!f.station->clockTick.DayPrinted);
+    QCOMPARE(jobs.played, QList<int>{2});
+    QCOMPARE(jobs.playedAt[0].date(), next);
+}
+
+// The shut-down, the 50-second save and a save right after a change, between
+// midnight and the first tick of the new day: the day before's numbers go to
+// the day before's file, under its key; no file of the new day appears.
+void TstStation::saveBetweenMidnightAndTheResetWritesTheDayBefore_data() {
+    QTest::addColumn<int>("save");
+    QTest::newRow("shut-down (SIGTERM)") << 0;
+    QTest::newRow("50-second save") << 1;
+    QTest::newRow("save after a change") << 2;
+}
+
+void TstStation::saveBetweenMidnightAndTheResetWritesTheDayBefore() {
+    QFETCH(int, save);
+    const QDate day(2026, 12, 13), next(2026, 12, 14);
+    StationFixture f(QDateTime(day, QTime(23, 59, 52))); // ticks at 23:59:57 and 00:00:02
+    f.env.writeFile(queue::dayFileName(day), dayFileWithTickets(day));
+    win(*f.station);
+    f.env.clock().advance(8.4); // 00:00:00.4
+    QCOMPARE(f.station->queues.KeyQueue[1].Next, qint16(4));
+    f.station->queues.KeyQueue[2].Next = 12;
+    if (save == 0)
+        f.station->endSession();
+    else if (save == 1)
+        f.station->tmrReset_Timer();
+    else
+        f.station->SaveNum();
+    QVERIFY(!QFile::exists(f.env.path(queue::dayFileName(next))));
+    queue::Queues q;
+    q.InitDefault();
+    queue::LockLine locks;
+    QCOMPARE(queue::loadDayFile(f.env.path(queue::dayFileName(day)), day, q, locks),
+             queue::LoadResult::Loaded);
+    QCOMPARE(q.KeyQueue[1].Next, qint16(4));
+    QCOMPARE(q.KeyQueue[2].Next, qint16(12));
+}
+
+// A bell or the printout due in a minute that a held-up tick took runs when
+// the tick comes, the same day; a time that passed before the start does not.
+void TstStation::minutesTakenByAHeldUpTickStillCount_data() {
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QString>("printTime");
+    QTest::addColumn<double>("printSeconds");
+    QTest::addColumn<QTime>("modalFrom");
+    QTest::addColumn<QTime>("modalUntil");
+    QTest::addColumn<QString>("bell");
+    QTest::addColumn<int>("prints");
+    QTest::addColumn<QTime>("bellAt"); // null: no bell
+    QTest::newRow("bell during a long printout")
+        << QTime(7, 58, 58) << QStringLiteral("07:59") << 90.0 << QTime() << QTime()
+        << QStringLiteral("08:00") << 1 << QTime(8, 0, 33);
+    QTest::newRow("printout and bell during a modal window")
+        << QTime(16, 59, 50) << QStringLiteral("17:00") << 0.0 << QTime(16, 59, 55) << QTime(17, 1, 30)
+        << QStringLiteral("17:01") << 1 << QTime(17, 1, 30);
+    QTest::newRow("passed before the start") << QTime(8, 5, 0) << QStringLiteral("08:04") << 0.0 << QTime()
+                                             << QTime() << QStringLiteral("08:00") << 0 << QTime();
+}
+
+void TstStation::minutesTakenByAHeldUpTickStillCount() {
+    QFETCH(QTime, start);
+    QFETCH(QString, printTime);
+    QFETCH(double, printSeconds);
+    QFETCH(QTime, modalFrom);
+    QFETCH(QTime, modalUntil);
+    QFETCH(QString, bell);
+    QFETCH(int, prints);
+    QFETCH(QTime, bellAt);
+    const QDate day(2026, 12, 13);
+    StationFixture f(QDateTime(day, start));
+    FakeTickJobs jobs;
+    jobs.time = printTime;
+    jobs.printSeconds = printSeconds;
+    if (modalFrom.isValid()) {
+        jobs.modalFrom = QDateTime(day, modalFrom);
+        jobs.modalUntil = QDateTime(day, modalUntil);
+    }
+    jobs.times.begin[2] = bell; // Off Time's bell
+    f.station->setClockTickJobs(&jobs);
+    win(*f.station);
+    f.env.clock().advance(300.0);
+    QCOMPARE(jobs.printedAt.size(), prints);
+    QCOMPARE(jobs.played, bellAt.isValid() ? QList<int>{3} : QList<int>{});
+    if (bellAt.isValid()) QCOMPARE(jobs.playedAt[0], QDateTime(day, bellAt));
 }
 
 void TstStation::captionFollowsThePort_data() {
@@ -565,59 +776,41 @@ void TstStation::clockTickPrintsOnceAndAFailedStepEndsTheTick_data() {
     QTest::addColumn<QString>("printTime");
     QTest::addColumn<bool>("printerFails");
     QTest::addColumn<int>("prints");
-    QTest::addColumn<int>("soundChecks");
-    // Three ticks, at 08:01:03, 08:01:08 and 08:01:13.
-    QTest::newRow("print time now: once") << QStringLiteral("08:01") << false << 1 << 12;
-    QTest::newRow("one-digit minute") << QStringLiteral("8:1") << false << 1 << 12;
-    QTest::newRow("another time") << QStringLiteral("08:02") << false << 0 << 12;
-    QTest::newRow("00:00 means none") << QStringLiteral("00:00") << false << 0 << 12;
-    QTest::newRow("not a time: tick ends") << QStringLiteral("ab:cd") << false << 0 << 0;
-    QTest::newRow("out of range: tick ends") << QStringLiteral("25:01") << false << 0 << 0;
+    QTest::addColumn<bool>("bells");
+    // Three ticks, at 08:01:03, 08:01:08 and 08:01:13; all four bells at 08:01.
+    QTest::newRow("print time now: once") << QStringLiteral("08:01") << false << 1 << true;
+    QTest::newRow("one-digit minute") << QStringLiteral("8:1") << false << 1 << true;
+    QTest::newRow("another time") << QStringLiteral("08:02") << false << 0 << true;
+    QTest::newRow("00:00 means none") << QStringLiteral("00:00") << false << 0 << true;
+    // A print time that is no time prints nothing; the bells ring all the same.
+    QTest::newRow("not a time") << QStringLiteral("ab:cd") << false << 0 << true;
+    QTest::newRow("out of range") << QStringLiteral("25:01") << false << 0 << true;
+    QTest::newRow("empty") << QString() << false << 0 << true;
     // A printout that fails is not marked done: the next tick tries again.
-    QTest::newRow("printout fails: tick ends") << QStringLiteral("08:01") << true << 3 << 0;
+    QTest::newRow("printout fails: tick ends") << QStringLiteral("08:01") << true << 3 << false;
 }
 
 void TstStation::clockTickPrintsOnceAndAFailedStepEndsTheTick() {
     QFETCH(QString, printTime);
     QFETCH(bool, printerFails);
     QFETCH(int, prints);
-    QFETCH(int, soundChecks);
+    QFETCH(bool, bells);
     StationFixture f(QDateTime(QDate(2026, 12, 13), QTime(8, 0, 58)));
-    struct Jobs : station::ClockTickJobs {
-        QString time;
-        bool fails = false;
-        int reads = 0, printed = 0;
-        QList<int> slotsChecked;
-        QString printTime() override {
-            ++reads;
-            return time;
-        }
-        void printDailyStatistics() override {
-            ++printed;
-            if (fails) throw std::runtime_error("printer");
-        }
-        bool checkTimeSound(int slot, bool played) override {
-            slotsChecked << slot;
-            return !played; // fed back: the flags alternate
-        }
-    } jobs;
+    FakeTickJobs jobs;
     jobs.time = printTime;
     jobs.fails = printerFails;
+    jobs.times.begin[0] = jobs.times.end[0] = jobs.times.begin[1] = QStringLiteral("08:01");
+    jobs.times.begin[2] = QStringLiteral("8:01");
     f.station->setClockTickJobs(&jobs);
-    const int& reads = jobs.reads;
-    const int& printed = jobs.printed;
-    const QList<int>& slotsChecked = jobs.slotsChecked;
     win(*f.station);
     f.env.clock().advance(15.5);
-    QCOMPARE(reads, 3); // a failed tick leaves the timer ticking
-    QCOMPARE(printed, prints);
-    QCOMPARE(f.station->DayPrinted, !printerFails && prints == 1);
-    QCOMPARE(slotsChecked.size(), soundChecks);
-    if (soundChecks) {
-        QCOMPARE(slotsChecked.mid(0, 4), (QList<int>{0, 2, 3, 1}));
-        const std::array<bool, 4> afterThree{true, true, true, true};
-        QCOMPARE(f.station->TimeSoundFlag, afterThree);
-    }
+    QCOMPARE(jobs.reads, 3); // a failed tick leaves the timer ticking
+    QCOMPARE(jobs.printedAt.size(), prints);
+    QCOMPARE(f.station->clockTick.DayPrinted, !printerFails && prints == 1);
+    // Spare window begin, On Time, Off Time, spare window end; each once.
+    QCOMPARE(jobs.played, bells ? (QList<int>{0, 2, 3, 1}) : QList<int>{});
+    const std::array<bool, 4> flags{bells, bells, bells, bells};
+    QCOMPARE(f.station->clockTick.TimeSoundFlag, flags);
     QVERIFY(f.station->tmrTime.isActive());
 }
 

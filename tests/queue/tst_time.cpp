@@ -1,3 +1,4 @@
+#include "queue/ClockTick.h"
 #include "queue/TimeFile.h"
 #include "queue/mTime.h"
 
@@ -30,30 +31,75 @@ class TestTime : public QObject {
     Q_OBJECT
 
 private slots:
+    // The one reader of "h:m[:s]": the time boxes, the print time, the time of a stamp.
     void timeTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("minutes"); // -1: no time
-        QTest::newRow("h:mm") << "7:30" << 450;
-        QTest::newRow("hh:mm") << "07:30" << 450;
-        QTest::newRow("seconds dropped") << "07:30:45" << 450;
-        QTest::newRow("spaces around") << " 17:00 " << 1020;
-        QTest::newRow("midnight") << "0:00" << 0;
-        QTest::newRow("last minute") << "23:59" << 1439;
-        QTest::newRow("empty") << "" << -1;
-        QTest::newRow("letters") << "abc" << -1;
-        QTest::newRow("hour 24") << "24:00" << -1;
-        QTest::newRow("minute 60") << "7:60" << -1;
-        QTest::newRow("no minute") << "7" << -1;
-        QTest::newRow("three digits") << "007:30" << -1;
-        QTest::newRow("sign") << "-1:30" << -1;
-        QTest::newRow("four parts") << "1:2:3:4" << -1;
-        QTest::newRow("trailing text") << "7:30pm" << -1;
+        QTest::addColumn<int>("second");
+        QTest::newRow("h:mm") << "7:30" << 450 << 0;
+        QTest::newRow("hh:mm") << "07:30" << 450 << 0;
+        QTest::newRow("h:m") << "7:5" << 425 << 0;
+        QTest::newRow("seconds") << "07:30:45" << 450 << 45;
+        QTest::newRow("seconds, spaces around") << " 7:30:15 " << 450 << 15;
+        QTest::newRow("spaces around") << " 17:00 " << 1020 << 0;
+        QTest::newRow("midnight") << "0:00" << 0 << 0;
+        QTest::newRow("last minute") << "23:59" << 1439 << 0;
+        QTest::newRow("stamp") << "23:59:59" << 1439 << 59;
+        QTest::newRow("empty") << "" << -1 << 0;
+        QTest::newRow("letters") << "abc" << -1 << 0;
+        QTest::newRow("letters in the parts") << "ab:cd:ef" << -1 << 0;
+        QTest::newRow("hour 24") << "24:00" << -1 << 0;
+        QTest::newRow("hour 25") << "25:00" << -1 << 0;
+        QTest::newRow("minute 60") << "7:60" << -1 << 0;
+        QTest::newRow("second 60") << "7:30:60" << -1 << 0;
+        QTest::newRow("no minute") << "7" << -1 << 0;
+        QTest::newRow("hour only") << "17" << -1 << 0;
+        QTest::newRow("empty minute") << "7:" << -1 << 0;
+        QTest::newRow("three digits") << "007:30" << -1 << 0;
+        QTest::newRow("sign") << "-1:30" << -1 << 0;
+        QTest::newRow("four parts") << "1:2:3:4" << -1 << 0;
+        QTest::newRow("trailing text") << "7:30pm" << -1 << 0;
     }
     void timeTexts() {
         QFETCH(QString, text);
         QFETCH(int, minutes);
+        QFETCH(int, second);
         const auto t = parseTime(text);
         QCOMPARE(t ? t->minutes() : -1, minutes);
+        if (t) QCOMPARE(t->second, second);
+    }
+
+    // The daily printout rule: not printed yet, a time other than 00:00, its
+    // minute from the last look at the clock up to now.
+    void dailyPrintDue_data() {
+        QTest::addColumn<QString>("printTime");
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<bool>("due");
+        auto row = [](const char* name, const char* t, QTime from, QTime now, bool printed, bool due) {
+            QTest::newRow(name) << QString(t) << from << now << printed << due;
+        };
+        row("its minute", "17:30", QTime(17, 30, 2), QTime(17, 30, 2), false, true);
+        row("end of its minute", "17:30", QTime(17, 30, 59), QTime(17, 30, 59), false, true);
+        row("printed already", "17:30", QTime(17, 30, 2), QTime(17, 30, 2), true, false);
+        row("another minute", "17:31", QTime(17, 30), QTime(17, 30), false, false);
+        row("00:00 means none", "00:00", QTime(0, 0, 3), QTime(0, 0, 3), false, false);
+        row("no time", "abc", QTime(17, 30), QTime(17, 30), false, false);
+        row("empty", "", QTime(17, 30), QTime(17, 30), false, false);
+        row("one minute past midnight", "0:01", QTime(0, 1), QTime(0, 1), false, true);
+        row("passed while the tick was held up", "17:30", QTime(17, 29, 58), QTime(17, 32, 5), false, true);
+        row("passed before the last look", "17:30", QTime(17, 31), QTime(17, 35), false, false);
+        row("not yet", "17:30", QTime(17, 20), QTime(17, 29, 59), false, false);
+    }
+    void dailyPrintDue() {
+        QFETCH(QString, printTime);
+        QFETCH(QTime, from);
+        QFETCH(QTime, now);
+        QFETCH(bool, printed);
+        QFETCH(bool, due);
+        auto minute = [](const QTime& t) { return t.hour() * 60 + t.minute(); };
+        QCOMPARE(queue::dailyPrintDue(printTime, minute(from), minute(now), printed), due);
     }
 
     void comparisons() {

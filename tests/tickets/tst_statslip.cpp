@@ -100,44 +100,31 @@ private slots:
         QVERIFY(printer.printed[2].second.startsWith("| Table 3 : 7\r\n"));
     }
 
-    void printTimeReading_data() {
+    // The box's text as the file is shown; which texts are times is the time reader's table.
+    void printTimeShown_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("isTime");
         QTest::newRow("7:5") << "7:5"
-                             << "07:05" << true;
+                             << "07:05";
         QTest::newRow("17:30") << "17:30"
-                               << "17:30" << true;
+                               << "17:30";
         QTest::newRow("seconds") << " 7:30:15 "
-                                 << "07:30" << true;
+                                 << "07:30";
         QTest::newRow("00:00") << "00:00"
-                               << "00:00" << true;
+                               << "00:00";
         QTest::newRow("25:00") << "25:00"
-                               << "25:00" << false;
+                               << "25:00";
         QTest::newRow("words") << "abc"
-                               << "abc" << false;
+                               << "abc";
         QTest::newRow("empty") << ""
-                               << "" << false;
+                               << "";
         QTest::newRow("hour only") << "17"
-                                   << "17" << false;
+                                   << "17";
     }
-    void printTimeReading() {
+    void printTimeShown() {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QFETCH(bool, isTime);
         QCOMPARE(formatPrintTime(text), shown);
-        QCOMPARE(readPrintTime(text).has_value(), isTime);
-    }
-
-    void dailyPrintDue() {
-        const QTime at1730(17, 30, 2);
-        QVERIFY(isDailyPrintDue(QStringLiteral("17:30"), at1730, false));
-        QVERIFY(isDailyPrintDue(QStringLiteral("17:30"), QTime(17, 30, 59), false));
-        QVERIFY(!isDailyPrintDue(QStringLiteral("17:30"), at1730, true));
-        QVERIFY(!isDailyPrintDue(QStringLiteral("17:31"), at1730, false));
-        QVERIFY(!isDailyPrintDue(QStringLiteral("00:00"), QTime(0, 0, 3), false));
-        QVERIFY(!isDailyPrintDue(QStringLiteral("abc"), at1730, false));
-        QVERIFY(isDailyPrintDue(QStringLiteral("0:01"), QTime(0, 1), false));
     }
 
     // "7:30" is saved as typed and shown as 07:30 when read back; a missing

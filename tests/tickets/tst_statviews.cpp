@@ -3,6 +3,8 @@
 
 #include "platform/ui/QtWindowPrinter.h"
 #include "platform/ui/UpDown.h"
+#include "queue/ClockTick.h"
+#include "tickets/DailyPrintout.h"
 #include "tickets/StatSlip.h"
 #include "tickets/StatSlipPrinter.h"
 #include "tickets/ui/frmPrintP.h"
@@ -385,32 +387,53 @@ private slots:
         QCOMPARE(env.readFile(QStringLiteral("time1.tmr")), QByteArray("\"7:30\"\r\n"));
     }
 
-    // The daily printout at the set time prints the queues as they stand then,
-    // once; "00:00" and a text that is no time print nothing.
+    // The daily printout at the window's print time, as the clock tick runs it,
+    // prints the queues as they stand then, once; "00:00", a text that is no
+    // time and an empty one print nothing.
     void dailyPrintTick() {
-        TestEnv env(QDateTime(QDate(2026, 12, 13), QTime(7, 0)));
+        const QDate day(2026, 12, 13);
+        TestEnv env(QDateTime(day, QTime(7, 0)));
         env.writeFile(QStringLiteral("time1.tmr"), "\"17:30\"\r\n");
         queue::Queues q = dayWith({{1, 1}});
+        q.Day = day;
         RecordingSlips slips;
         frmViewNum::setQueues(&q);
         frmViewNum::setSlipPrinter(&slips);
-        bool DayPrinted = false;
-        QVERIFY(!frmViewNum::dailyPrintTick(QTime(7, 0, 5), DayPrinted)); // loads the window at 07:00
+        struct WindowJobs : queue::ClockTickJobs {
+            const queue::Queues* queues = nullptr;
+            RecordingSlips* slips = nullptr;
+            queue::TimeValues noBells;
+            QString printTime() override { return frmViewNum::printTime(); }
+            void printDailyStatistics() override { runDailyPrintout(*queues, *slips); }
+            const queue::TimeSettings& timeSettings() override { return noBells; }
+            void playTimedSound(int) override {}
+        } jobs;
+        jobs.queues = &q;
+        jobs.slips = &slips;
+        queue::ClockTick clock(q, {});
+        clock.setJobs(&jobs);
+        auto tickAt = [&](const QTime& t) {
+            env.clock().setWall(QDateTime(day, t));
+            clock.tick();
+        };
+        tickAt(QTime(7, 0, 5)); // loads the window at 07:00
+        QVERIFY(slips.printed.isEmpty());
         q.CounterQueue[2].append("0077", queue::StatusDone);
-        QVERIFY(frmViewNum::dailyPrintTick(QTime(17, 30, 1), DayPrinted));
-        QVERIFY(DayPrinted);
+        tickAt(QTime(17, 30, 1));
+        QVERIFY(clock.DayPrinted);
         QCOMPARE(slips.printed.size(), 4);
         QCOMPARE(slips.printed[1].second, StatSlip(2, {"0077--                    ---    "}));
-        QVERIFY(!frmViewNum::dailyPrintTick(QTime(17, 30, 6), DayPrinted));
+        tickAt(QTime(17, 30, 6));
         QCOMPARE(slips.printed.size(), 4);
 
-        DayPrinted = false;
+        clock.DayPrinted = false;
         for (const char* text : {"00:00", "abc", ""}) {
             platform::LazyWindow<frmViewNum>::get().txtPrint()->setText(QString::fromLatin1(text));
-            QVERIFY(!frmViewNum::dailyPrintTick(QTime(0, 0, 1), DayPrinted));
-            QVERIFY(!frmViewNum::dailyPrintTick(QTime(17, 30, 1), DayPrinted));
+            tickAt(QTime(0, 0, 1));
+            tickAt(QTime(17, 30, 1));
         }
         QCOMPARE(slips.printed.size(), 4);
+        QVERIFY(!clock.DayPrinted);
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTime>
 #include <QVBoxLayout>
 
 namespace tickets {
@@ -55,17 +54,6 @@ void frmViewNum::showModal() {
 
 QString frmViewNum::printTime() {
     return Window::get().txtPrint()->text();
-}
-
-bool frmViewNum::dailyPrintTick(const QTime& now, bool& DayPrinted) {
-    if (!isDailyPrintDue(printTime(), now, DayPrinted)) return false;
-    if (!g_queues || !g_printer) {
-        qCWarning(lcStats) << "daily printout due but no queues or printer are connected";
-        return false;
-    }
-    runDailyPrintout(*g_queues, *g_printer);
-    DayPrinted = true;
-    return true;
 }
 
 void frmViewNum::buildLayout() {

@@ -11,7 +11,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTime;
 
 namespace queue {
 struct Queues;
@@ -45,10 +44,6 @@ public:
     static void showModal();
     // The print time as the clock reads it (loads the window when needed).
     static QString printTime();
-    // The clock's daily printout step: when the print time has come and the
-    // day's printout is not done, prints the lists of counters 1..4 as the
-    // queues hold them now and sets DayPrinted. True when it printed.
-    static bool dailyPrintTick(const QTime& now, bool& DayPrinted);
 
     // Counter of the first row of the page shown: 1 or 29.
     int FirstTable = 1;
