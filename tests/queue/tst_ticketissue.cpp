@@ -1,6 +1,7 @@
 // Ticket issue over fakes: the key bitmap, the route table, numbering with the
 // number reserved before printing, the "F3" acknowledgement, the saves, and the
 // board's own ticket template.
+#include "queue/ClockTick.h"
 #include "queue/TicketIssue.h"
 #include "queue/WorkHours.h"
 
@@ -300,6 +301,27 @@ private slots:
         f.issue.OnTicketKeys();
         QCOMPARE(f.queues.KeyQueue[1].Status[1], StatusEmpty);
         QCOMPARE(f.queues.KeyQueue[1].Num[1], "    ");
+    }
+
+    // A ticket asked for after the date changed, before the clock's tick:
+    // the day change runs first, so the ticket carries the new day's first
+    // number, which the new day never issues again.
+    void ticketBeforeThePendingDayChange() {
+        Fixture f;
+        f.queues.Day = QDate(2026, 12, 12);
+        f.queues.KeyQueue[1].Next = 57;
+        int resets = 0;
+        ClockTick clock(f.queues, [&] {
+            ++resets;
+            f.queues.resetDay();
+            f.queues.Day = QDate(2026, 12, 13);
+        });
+        f.issue.dayCheck = [&] { clock.checkDay(); };
+        f.link.receive(0xFF, "010000000");
+        f.issue.OnTicketKeys();
+        QCOMPARE(resets, 1);
+        QCOMPARE(f.trace(), QStringList({"board ff 0001", "ff F3 000000000"}));
+        QCOMPARE(f.queues.KeyQueue[1].Next, 2);
     }
 
     void issueTicketFromTheToolsUsesTheCurrentSender() {
