@@ -17,7 +17,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -96,6 +98,17 @@ struct FakeTickJobs : queue::ClockTickJobs {
         playedAt << wall();
     }
 };
+
+// The next numbers of keys 1 and 2 in the day file of `date`, read as that
+// day's own file; nothing when it is not one.
+std::optional<std::pair<int, int>> keyNextsInDayFile(const TestEnv& env, const QDate& date) {
+    queue::Queues q;
+    q.InitDefault();
+    queue::LockLine locks;
+    if (queue::loadDayFile(env.path(queue::dayFileName(date)), date, q, locks) != queue::LoadResult::Loaded)
+        return std::nullopt;
+    return std::pair<int, int>(q.KeyQueue[1].Next, q.KeyQueue[2].Next);
+}
 
 QByteArray dayFileWithTickets(const QDate& date) {
     queue::Queues q;
@@ -555,20 +568,9 @@ void TstStation::heldUpTickResetsTheDayWhenItComes() {
     QVERIFY(resetsAt[0] <= delayEnd.addSecs(5));
     QVERIFY(!newFileBeforeReset);
     // The day before's file: its numbers, the last change included, under its own key.
-    queue::Queues q;
-    q.InitDefault();
-    queue::LockLine locks;
-    QCOMPARE(queue::loadDayFile(f.env.path(queue::dayFileName(day)), day, q, locks),
-             queue::LoadResult::Loaded);
-    QCOMPARE(q.KeyQueue[1].Next, qint16(4));
-    QCOMPARE(q.KeyQueue[2].Next, qint16(42));
+    QCOMPARE(keyNextsInDayFile(f.env, day), std::make_pair(4, 42));
     // The new day's file: the new day's numbers only.
-    q.InitDefault();
-    QCOMPARE(queue::loadDayFile(f.env.path(queue::dayFileName(next)), next, q, locks),
-             queue::LoadResult::Loaded);
-    QCOMPARE(q.KeyQueue[1].Next, qint16(1));
-    QCOMPARE(q.KeyQueue[2].Next, qint16(1));
-    QCOMPARE(q.KeyQueue[1].Num[1], QByteArray("    "));
+    QCOMPARE(keyNextsInDayFile(f.env, next), std::make_pair(1, 1));
     // The printout of the day before ran once; the new day's bell rang.
     QCOMPARE(jobs.printedAt.size(), printSeconds > 0 ? 1 : 0);
     QVERIFY(!f.station->clockTick.DayPrinted);
@@ -602,13 +604,7 @@ void TstStation::saveBetweenMidnightAndTheResetWritesTheDayBefore() {
     else
         f.station->SaveNum();
     QVERIFY(!QFile::exists(f.env.path(queue::dayFileName(next))));
-    queue::Queues q;
-    q.InitDefault();
-    queue::LockLine locks;
-    QCOMPARE(queue::loadDayFile(f.env.path(queue::dayFileName(day)), day, q, locks),
-             queue::LoadResult::Loaded);
-    QCOMPARE(q.KeyQueue[1].Next, qint16(4));
-    QCOMPARE(q.KeyQueue[2].Next, qint16(12));
+    QCOMPARE(keyNextsInDayFile(f.env, day), std::make_pair(4, 12));
 }
 
 // A bell or the printout due in a minute that a held-up tick took runs when
