@@ -76,13 +76,13 @@ void ClockTick::dailyPrintout() {
     const int from = countsFrom(printCheckedAt_, now);
     printCheckedAt_ = now;
     if (!mTime::parseTime(printTime)) {
-        if (printTime != reportedPrintTime_)
+        if (reportedPrintTime_ != printTime)
             qCWarning(lcClock, "the print time \"%s\" is no time of day: no daily printout",
                       qPrintable(printTime));
         reportedPrintTime_ = printTime;
         return;
     }
-    reportedPrintTime_.clear();
+    reportedPrintTime_.reset();
     if (!dailyPrintDue(printTime, from, minuteOfDay(now), DayPrinted)) return;
     qCInfo(lcClock, "daily statistics printout (print time %s)", qPrintable(printTime));
     jobs_->printDailyStatistics();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace queue {
 
@@ -71,7 +72,7 @@ private:
     ClockTickJobs* jobs_ = nullptr;
     // When each step last looked at the clock: the minutes since then still count.
     QDateTime printCheckedAt_, soundsCheckedAt_;
-    QString reportedPrintTime_; // a print time that is no time, logged once
+    std::optional<QString> reportedPrintTime_; // a print time that is no time, logged once
 };
 
 } // namespace queue
