@@ -31,14 +31,17 @@ bool Comm::OpenPort() {
     if (ComPort < 0 || baud <= 0) {
         qCWarning(lcComm, "port setting not usable: port index %d, speed index %d", ComPort, PortSpeed);
         PortOpened = false;
+        portChanged();
         return false;
     }
     if (!port_->open(appliedCom_, appliedBaud_)) { // the port says why, with its device path
         PortOpened = false;
+        portChanged();
         return false;
     }
     port_->clearInput();
     PortOpened = true;
+    portChanged();
     return true;
 }
 
@@ -46,6 +49,7 @@ bool Comm::ClosePort() {
     if (!port_->isOpen()) return false;
     port_->close();
     PortOpened = false;
+    portChanged();
     return true;
 }
 
@@ -53,11 +57,18 @@ void Comm::keepAppliedPair() {
     appliedCom_ = ComPort + 1;
     const int baud = baudForIndex(PortSpeed);
     if (baud > 0) appliedBaud_ = baud;
+    portChanged();
 }
 
 bool Comm::reopenDirect() {
     if (port_->isOpen()) port_->close();
-    return port_->open(appliedCom_, appliedBaud_);
+    const bool opened = port_->open(appliedCom_, appliedBaud_);
+    portChanged();
+    return opened;
+}
+
+void Comm::portChanged() {
+    if (changed_) changed_();
 }
 
 void Comm::SendString(const QByteArray& s) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 namespace bus {
@@ -46,6 +47,9 @@ public:
     // Makes ComPort and PortSpeed the settings Start reopens with, without
     // opening anything (after a failed apply has put the previous pair back).
     void keepAppliedPair();
+    // Called after every open and close by the operations above, and after
+    // keepAppliedPair (the main window's caption follows). May be empty.
+    void setPortChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
     bool isOpen() const { return port_ && port_->isOpen(); }
     // Seconds `bytes` characters take on the line at the speed the port was
@@ -60,8 +64,11 @@ public:
     SendLog* sendLog() const { return log_; }
 
 private:
+    void portChanged();
+
     std::unique_ptr<platform::SerialPort> port_;
     SendLog* log_ = nullptr;
+    std::function<void()> changed_;
     int appliedCom_ = 2;
     int appliedBaud_ = 600;
 };

@@ -27,7 +27,9 @@ Station::Station(StationWindows& windows)
     link.setEvents(this);
     link.setHandlers(&idleHandlers_);
     comm.setSendLog(this);
-    // A port that goes away while open shows the disconnected caption.
+    // The caption follows every open and close of the port, also a port that
+    // goes away while open.
+    comm.setPortChanged([this] { SetCommStatu(); });
     connect(&comm.port(), &platform::SerialPort::lost, this, &Station::SetCommStatu);
     connect(&tmrACK, &platform::Timer::timeout, this, &Station::tmrACK_Timer);
     connect(&tmrTime, &platform::Timer::timeout, this, &Station::tmrTime_Timer);
@@ -163,18 +165,15 @@ void Station::Command4_Click() {
     tmrStart.setInterval(0);
     tmrStart.stop();
     Running = true;
-    if (polling_) {
-        // The loop under way goes on (a Stop it has not noticed yet is undone);
-        // never a second loop inside it.
-        if (main_) main_->setTestPrinterEnabled(false);
-        return;
-    }
-    if (!comm.reopenDirect()) {
+    // The loop under way goes on (a Stop it has not noticed yet is undone);
+    // never a second loop inside it. A port lost under it is opened again.
+    if (!(polling_ && comm.isOpen()) && !comm.reopenDirect()) {
         platform::showMessage(QStringLiteral("ComPort can not open! Please select comport and press Start"),
                               platform::appTitle(), platform::MsgIcon::Information);
         return;
     }
     if (main_) main_->setTestPrinterEnabled(false);
+    if (polling_) return;
     polling_ = true;
     poller.RunMain();
     polling_ = false;

@@ -8,10 +8,12 @@
 #include "station/Station.h"
 #include "station/ui/QtStationWindows.h"
 #include "station/ui/frmMain.h"
+#include "station/ui/frmOptions.h"
 
 #include "platform/SettingsStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
@@ -122,6 +124,18 @@ QByteArray dayFileWithTickets(const QDate& date) {
     return queue::buildDayFile(q, date, queue::LockLine{});
 }
 
+// Opens the port dialog from the menu (modal, as the operator does) and lets
+// `operate` work it while it is open.
+void inPortDialog(station::Station& s, const std::function<void(station::frmOptions&)>& operate) {
+    QTimer::singleShot(0, [&] {
+        station::frmOptions* d = station::frmOptions::instance();
+        QVERIFY(d);
+        operate(*d);
+        if (d->isVisible()) d->CancelButton()->click();
+    });
+    s.nSelectPort_Click();
+}
+
 } // namespace
 
 class TstStation : public QObject {
@@ -154,6 +168,12 @@ private slots:
     void minutesTakenByAHeldUpTickStillCount();
     void captionFollowsThePort_data();
     void captionFollowsThePort();
+    void lostPortIsOpenedAgainByStart_data();
+    void lostPortIsOpenedAgainByStart();
+    void failedOpenInThePortDialogKeepsOnePort_data();
+    void failedOpenInThePortDialogKeepsOnePort();
+    void keyLocksClearedWhenADialogClosesBackToTheMainWindow_data();
+    void keyLocksClearedWhenADialogClosesBackToTheMainWindow();
     void stopWithinFiveSecondsThenStartByHandPolls();
     void startingNumberDialogStaysInFrontOfTheMainWindow();
     void fiftySecondTickClearsMissedPollsAndSavesTheDay();
@@ -675,6 +695,114 @@ void TstStation::captionFollowsThePort() {
     if (closeAfterOpen) f.station->comm.ClosePort();
     f.station->SetCommStatu();
     QCOMPARE(w.windowTitle(), caption);
+}
+
+// The port goes away while polling and comes back (or not); the operator
+// presses Start, with or without Stop first.
+void TstStation::lostPortIsOpenedAgainByStart_data() {
+    QTest::addColumn<bool>("stopFirst");
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("Start while the loop runs on the lost port") << false << true;
+    QTest::newRow("Stop, then Start") << true << true;
+    QTest::newRow("Start while the port is still gone") << false << false;
+}
+
+void TstStation::lostPortIsOpenedAgainByStart() {
+    QFETCH(bool, stopFirst);
+    QFETCH(bool, comesBack);
+    StationFixture f;
+    auto& w = win(*f.station);
+    QString captionWhileGone, captionAfterStart;
+    bool pollingAfterStart = false;
+    qsizetype writtenAfterStart = 0;
+    f.env.clock().schedule(6.0, [&] { f.port->vanish(); });
+    f.env.clock().schedule(6.5, [&] {
+        captionWhileGone = w.windowTitle();
+        if (comesBack) f.port->reappear();
+    });
+    f.env.clock().schedule(7.0, [&] {
+        if (stopFirst)
+            f.station->cmdStop_Click(); // Main returns; Start is pressed after it
+        else
+            f.station->Command4_Click(); // returns at once: the loop goes on
+    });
+    f.env.clock().schedule(8.0, [&] {
+        pollingAfterStart = f.station->polling();
+        captionAfterStart = w.windowTitle();
+        writtenAfterStart = f.port->written().size();
+    });
+    f.env.clock().schedule(9.0, [&] { f.station->cmdStop_Click(); });
+    f.station->Main();
+    if (stopFirst) f.station->Command4_Click(); // polls until the Stop at 9 s
+
+    QCOMPARE(captionWhileGone, QStringLiteral("Quintaro - Disconnected COM2"));
+    QVERIFY(pollingAfterStart);
+    QCOMPARE(f.port->isOpen(), comesBack);
+    QCOMPARE(captionAfterStart, comesBack ? QStringLiteral("Quintaro- Connected to COM2")
+                                          : QStringLiteral("Quintaro - Disconnected COM2"));
+    QCOMPARE(f.port->written().size() > writtenAfterStart, comesBack); // polling goes on over the port
+    QCOMPARE(f.env.boxes().shown.size(), comesBack ? 0 : 1);
+}
+
+// COM 7 does not open. Whichever way the dialog then closes, the caption,
+// Start, the dialog and the stored port agree on COM 2, the port it had.
+void TstStation::failedOpenInThePortDialogKeepsOnePort_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Connect") << QStringLiteral("Connect");
+    QTest::newRow("Check Communication") << QStringLiteral("Check");
+}
+
+void TstStation::failedOpenInThePortDialogKeepsOnePort() {
+    QFETCH(QString, button);
+    StationFixture f;
+    auto& w = win(*f.station);
+    int listAfterFailure = -1;
+    inPortDialog(*f.station, [&](station::frmOptions& d) {
+        d.cboPortNum()->setCurrentIndex(6);
+        (button == QLatin1String("Connect") ? d.cmdCoDisConnect() : d.cmdCheckCummunication())->click();
+        listAfterFailure = d.cboPortNum()->currentIndex();
+    });
+    QCOMPARE(f.env.boxes().shown.size(), 1);
+    QCOMPARE(f.env.boxes().shown[0].text, QStringLiteral("Can't open COM: 7"));
+    QCOMPARE(listAfterFailure, 1);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quintaro - Disconnected COM2"));
+    QCOMPARE(f.station->comm.ComPort, 1);
+    f.env.clock().schedule(1.0, [&] { f.station->cmdStop_Click(); });
+    f.station->Command4_Click();
+    QCOMPARE(f.port->openedCom(), 2);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quintaro- Connected to COM2"));
+    QCOMPARE(f.env.boxes().shown.size(), 1);
+}
+
+// Offscreen no window system activates the main window again when a dialog
+// closes; the locks are cleared all the same, unless they are kept.
+void TstStation::keyLocksClearedWhenADialogClosesBackToTheMainWindow_data() {
+    QTest::addColumn<int>("optLock");
+    QTest::addColumn<Qt::CheckState>("lockAfter");
+    QTest::newRow("cleared") << 0 << Qt::Unchecked;
+    QTest::newRow("kept by Set / Reset") << 1 << Qt::Checked;
+}
+
+void TstStation::keyLocksClearedWhenADialogClosesBackToTheMainWindow() {
+    QFETCH(int, optLock);
+    QFETCH(Qt::CheckState, lockAfter);
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    queue::Queues q;
+    q.InitDefault();
+    queue::LockLine locks;
+    locks.chkLock[1] = 1;
+    locks.optLock = optLock;
+    f.env.writeFile(queue::dayFileName(today), queue::buildDayFile(q, today, locks));
+    auto& w = win(*f.station);
+    w.showWindow();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.chkLock(1)->checkState(), Qt::Checked);
+    bool lockedWhileOpen = false;
+    inPortDialog(*f.station, [&](station::frmOptions&) { lockedWhileOpen = w.chkLock(1)->isChecked(); });
+    QCoreApplication::processEvents();
+    QVERIFY(lockedWhileOpen);
+    QCOMPARE(w.chkLock(1)->checkState(), lockAfter);
 }
 
 void TstStation::stopWithinFiveSecondsThenStartByHandPolls() {

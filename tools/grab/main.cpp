@@ -1,5 +1,8 @@
-// Draws every window of the station with a few sample values and saves each as
-// a PNG file, so the layouts can be looked at without a display.
+// quintaro-grab <outdir>: draws every window of the station, loaded as the
+// station loads it and then given a few sample values, and saves each as a
+// PNG file, so the layouts can be looked at without a display. The windows
+// load (and may save) their files in a temporary program folder, never in the
+// folder the grabber is started in.
 
 #include "link/Comm.h"
 #include "queue/DayFile.h"
@@ -10,25 +13,23 @@
 #include "queue/ui/frmTable.h"
 #include "queue/ui/frmTime.h"
 #include "station/ui/Lamp.h"
+#include "station/ui/frmCHPW.h"
 #include "station/ui/frmMain.h"
+#include "station/ui/frmMsg.h"
 #include "station/ui/frmOptions.h"
+#include "station/ui/frmPassWord.h"
+#include "station/ui/frmSplash.h"
 #include "tickets/ui/frmPrintP.h"
 #include "tickets/ui/frmTitle.h"
 #include "tickets/ui/frmViewMonth.h"
 #include "tickets/ui/frmViewNum.h"
 #include "voice/ui/frmSound.h"
-// Draws the main window, its dialogs and the message editor with
-// a few sample values and saves each as a PNG file, so the layouts can be
-// looked at without a display.
-
-#include "station/ui/frmCHPW.h"
-#include "station/ui/frmMsg.h"
-#include "station/ui/frmPassWord.h"
-#include "station/ui/frmSplash.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +43,7 @@
 namespace {
 
 void fillSample(station::frmMain& w) {
+    w.showLoadState(); // as the station's load leaves it
     const int done[] = {0, 12, 7, 0, 23};
     for (int n = 1; n <= 4; ++n) {
         w.Check1(n)->setLit(n != 3);
@@ -113,13 +115,33 @@ bool grabStatistics(const QDir& dir) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: quintaro-grab <outdir>\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Draws every window of the station offscreen, loaded as the station loads it and "
+                       "given sample values, and saves each as <outdir>/<window>.png."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("outdir"), QStringLiteral("Folder for the PNG files."));
+    if (!parser.parse(QApplication::arguments())) {
+        QTextStream(stderr) << parser.errorText() << "\n\n" << parser.helpText();
         return 2;
     }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        QTextStream(stderr) << parser.helpText();
+        return 2;
+    }
+    QDir dir(QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath());
     if (!dir.mkpath(QStringLiteral("."))) {
         QTextStream(stderr) << "cannot create " << dir.path() << '\n';
+        return 1;
+    }
+    // The windows' files are read from (and written to) a program folder of their own.
+    QTemporaryDir program;
+    if (!program.isValid() || !QDir::setCurrent(program.path())) {
+        QTextStream(stderr) << "cannot make a temporary program folder\n";
         return 1;
     }
 
@@ -160,11 +182,11 @@ int main(int argc, char** argv) {
     }
 
     bus::Comm comm;
-    station::frmOptions options(comm, [] {});
-    ok &= save(options, dir, QStringLiteral("frmOptions.png"));
+    ok &= save(station::frmOptions::open(comm, [] {}), dir, QStringLiteral("frmOptions.png"));
+    platform::LazyWindow<station::frmOptions>::discard();
 
     // The group and floor windows with the demo branch's settings.
-    queue::frmGroups groups;
+    queue::frmGroups& groups = platform::LazyWindow<queue::frmGroups>::get();
     queue::GroupsValues gv;
     gv.cboTables[0] = {"01", "02"};
     gv.cboTables[1] = {"03", "04"};
@@ -177,18 +199,20 @@ int main(int argc, char** argv) {
     gv.optLenNum = {true, false};
     groups.setValues(gv);
     ok &= save(groups, dir, QStringLiteral("frmGroups.png"));
-    queue::frmTable table;
+    platform::LazyWindow<queue::frmGroups>::discard();
+    queue::frmTable& table = platform::LazyWindow<queue::frmTable>::get();
     queue::SecondGroupsValues sv;
     sv.cboTables[0] = {"03"};
     sv.cboTables[1] = {"01"};
     table.setValues(sv);
     ok &= save(table, dir, QStringLiteral("frmTable.png"));
-    queue::frmStair stair;
-    stair.Form_Load();
+    platform::LazyWindow<queue::frmTable>::discard();
+    queue::frmStair& stair = platform::LazyWindow<queue::frmStair>::get();
     for (int c = 1; c <= 4; ++c)
         stair.txtStair(c)->setText(QString::number((c + 1) / 2));
     ok &= save(stair, dir, QStringLiteral("frmStair.png"));
-    voice::frmSound sound;
+    platform::LazyWindow<queue::frmStair>::discard();
+    voice::frmSound& sound = platform::LazyWindow<voice::frmSound>::get();
     sound.lstFilename()->addItems({QStringLiteral("/opt/quintaro/sounds/chime.wav"),
                                    QStringLiteral("/opt/quintaro/sounds/vi_0.wav"),
                                    QStringLiteral("/opt/quintaro/sounds/vi_1.wav")});
@@ -201,6 +225,7 @@ int main(int argc, char** argv) {
     sound.chkLanguage(0)->setChecked(true);
     sound.chkLanguage(1)->setChecked(true);
     ok &= save(sound, dir, QStringLiteral("frmSound.png"));
+    platform::LazyWindow<voice::frmSound>::discard();
     ok &= grabStatistics(dir);
     // The ticket titles, with Vietnamese lines.
     tickets::frmTitle& title = platform::LazyWindow<tickets::frmTitle>::get();

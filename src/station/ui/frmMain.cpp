@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -350,7 +351,8 @@ void frmMain::closeEvent(QCloseEvent* e) {
 bool frmMain::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::WindowActivate && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
-        if (w->isWindow()) {
+        // (A window closed by then is no longer the active one, whatever late news says.)
+        if (w->isWindow() && w->isVisible()) {
             // Focus coming back from another program finds this window active
             // last already; only another window of ours giving way counts.
             const bool fromOurWindow = w == this && lastActive_ && lastActive_ != this;
@@ -359,6 +361,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e) {
         }
         return false;
     }
+    if (e->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        // A modal or active dialog closes: the main window is the active one
+        // again, whether or not the window system says so (offscreen it does
+        // not). Decided once the close is over, when no other dialog has taken
+        // its place and nothing has been activated since.
+        if (w->isWindow() && qobject_cast<QDialog*>(w) && (w->isModal() || w == lastActive_))
+            QMetaObject::invokeMethod(
+                this, [this, before = QPointer<QWidget>(lastActive_)] { dialogClosed(before); },
+                Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         if (watched == ui->Label1)
             emit label1Clicked();
@@ -366,6 +379,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e) {
             emit image1Clicked();
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+void frmMain::dialogClosed(const QPointer<QWidget>& activeBefore) {
+    // A window activated since (other than one already gone) has had its own activation.
+    if ((lastActive_ && lastActive_ != activeBefore) || !isVisible() || QApplication::activeModalWidget())
+        return;
+    lastActive_ = this;
+    emit activated();
 }
 
 QLabel* frmMain::lblTable(int n) const {

@@ -169,6 +169,8 @@ private:
     void buildHeaders();
     void buildPictures();
     void showKeyLock(int k);
+    // A dialog of the program has closed; `activeBefore` was the active window then.
+    void dialogClosed(const QPointer<QWidget>& activeBefore);
 
     // The generated form, held here so that users of this header need not see it.
     std::unique_ptr<Ui::frmMain> ui;

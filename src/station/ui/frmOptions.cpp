@@ -130,12 +130,16 @@ void frmOptions::cmdCoDisConnect_Click() {
     } else {
         platform::showMessage(cantOpenText(comm_), QStringLiteral("Vare zozi re"),
                               platform::MsgIcon::Critical);
+        keepLastAppliedPair();
     }
     if (SetCommStatu) SetCommStatu();
 }
 
 void frmOptions::cmdCheckCummunication_Click() {
-    if (!comm_.PortOpened && !comm_.OpenPort()) platform::showMessage(cantOpenText(comm_));
+    if (!comm_.PortOpened && !comm_.OpenPort()) {
+        platform::showMessage(cantOpenText(comm_));
+        keepLastAppliedPair();
+    }
     showCoDisConnectState();
 }
 
@@ -146,11 +150,7 @@ void frmOptions::cmdCommApply_Click() {
         ui->cmdCommApply->setEnabled(false);
     } else {
         platform::showMessage(cantOpenText(comm_));
-        restoreOldPair();
-        // Start reopens the pair the dialog and the caption name, not the one that failed.
-        comm_.keepAppliedPair();
-        selectItem(ui->cboPortNum, comm_.ComPort);
-        selectItem(ui->cboSpeed, comm_.PortSpeed);
+        keepLastAppliedPair();
     }
     if (SetCommStatu) SetCommStatu();
 }
@@ -168,6 +168,15 @@ void frmOptions::CancelButton_Click() {
 // Whichever way the dialog closes, the pair last applied here stays.
 void frmOptions::Form_Unload() {
     restoreOldPair();
+}
+
+// A pair that failed to open is not kept: the lists, Start and the caption
+// go back to the pair last applied here (or the one the dialog opened with).
+void frmOptions::keepLastAppliedPair() {
+    restoreOldPair();
+    comm_.keepAppliedPair();
+    selectItem(ui->cboPortNum, comm_.ComPort);
+    selectItem(ui->cboSpeed, comm_.PortSpeed);
 }
 
 void frmOptions::restoreOldPair() {

@@ -76,6 +76,7 @@ protected:
 private:
     void Form_Load();
     void restoreOldPair();
+    void keepLastAppliedPair();
     void showCoDisConnectState();
     static void selectItem(QComboBox* list, int index);
 
