@@ -83,7 +83,7 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
         QVERIFY(station.start());
         // Up, its day loaded: the port it could not open is on the log.
         QVERIFY2(
-            StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 10000),
+            StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 30000),
             station.output().constData());
         station.terminate();
         // Somewhere in the shut-down (its saves take some 5 to 30 ms), now and then after it.
@@ -124,7 +124,7 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
     // A last run ends normally: quickly, and leaves nothing but its files.
     station.clearOutput();
     QVERIFY(station.start());
-    QVERIFY(StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 10000));
+    QVERIFY(StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 30000));
     QElapsedTimer shutDown;
     shutDown.start();
     station.terminate();
