@@ -1,13 +1,19 @@
 #include "app/App.h"
 
+#include "platform/FolderLock.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 #include "platform/ShutdownSignals.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace app {
+
+Q_LOGGING_CATEGORY(lcApp, "quintaro.app.start")
 
 App::App() : station_(windows_), engine_(station_, windows_) {
     platform::setMessageBox(&boxes_);
@@ -19,11 +25,28 @@ App::~App() {
 }
 
 int App::run() {
+    // One station per program folder, held until the process ends.
+    folderLock_ = std::make_unique<platform::FolderLock>(platform::programFile(QString()));
+    if (folderLock_->state() == platform::FolderLock::State::HeldElsewhere) return refuseSecondStation();
+    if (folderLock_->state() == platform::FolderLock::State::Unavailable)
+        qCWarning(lcApp,
+                  "cannot lock the program folder %s (%s): a second station there would not be stopped",
+                  qPrintable(folderLock_->folder()), qPrintable(folderLock_->error()));
     // The end of a session closes the main window, so the whole shut-down runs.
     platform::installShutdownSignals([this] { station_.endSession(); });
     station_.Main();
     if (station_.ended()) return station_.exitStatus();
     return QApplication::exec();
+}
+
+int App::refuseSecondStation() {
+    // Nothing of the station has run: no port is opened and no file written.
+    const QString text =
+        QStringLiteral("Quintaro is already running in the program folder %1.").arg(folderLock_->folder());
+    qCCritical(lcApp, "%s", qPrintable(text));
+    platform::installShutdownSignals([this] { endProgram(1); });
+    platform::showMessage(text, platform::appTitle(), platform::MsgIcon::Critical);
+    return 1;
 }
 
 void App::endProgram(int status) {

@@ -62,38 +62,48 @@ bool isAtomicTemporaryName(const QString& fileName) {
     return tempPattern().match(fileName).hasMatch();
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+namespace {
+// A failed write: to the caller's text when it asked for one, else to the log.
+bool failed(const QString& path, const QString& reason, QString* error) {
+    if (error)
+        *error = reason;
+    else
+        qCWarning(lcFiles, "cannot write %s: %s", qPrintable(path), qPrintable(reason));
+    return false;
+}
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access, QString* error) {
     const QByteArray target = QFile::encodeName(path);
     // Keep the mode of the file being replaced; a new file gets 0666 less the umask.
     struct stat old {};
     const bool hadFile = ::stat(target.constData(), &old) == 0;
-    if (hadFile && !S_ISREG(old.st_mode)) {
-        qCWarning(lcFiles, "cannot write %s: not a regular file", qPrintable(path));
-        return false;
-    }
+    if (hadFile && !S_ISREG(old.st_mode)) return failed(path, QStringLiteral("not a regular file"), error);
 
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp =
             QFile::encodeName(path + TempMark + QString::number(::getpid()) + QLatin1Char('-') + randomTag());
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // An owner-only file is never readable by others, not even while it is written.
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    access == FileAccess::OwnerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        qCWarning(lcFiles, "cannot write %s: %s", qPrintable(path), strerror(errno));
-        return false;
-    }
+    if (fd < 0) return failed(path, QString::fromLocal8Bit(strerror(errno)), error);
     bool ok = writeAll(fd, bytes);
-    if (ok && hadFile) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok && access == FileAccess::OwnerOnly)
+        ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    else if (ok && hadFile)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     const int err = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.constData(), target.constData()) == 0;
     if (!ok) {
-        qCWarning(lcFiles, "cannot write %s: %s", qPrintable(path), strerror(errno ? errno : err));
+        const int reason = errno ? errno : err;
         ::unlink(temp.constData());
-        return false;
+        return failed(path, QString::fromLocal8Bit(strerror(reason)), error);
     }
     // The rename itself reaches the disk with the folder.
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());

@@ -11,7 +11,13 @@ namespace platform {
 // temporary is "<name>.quintaro-tmp-<pid>-<six letters or digits>"; a kill
 // between its creation and the rename can leave one behind, which
 // removeLeftoverTemporaries() clears at the next start.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// The new file keeps the mode of the one it replaces (a first one gets 0666
+// less the umask), or with OwnerOnly is readable and writable by its owner only.
+// A failed write is logged with its reason, or, when `error` is given, the
+// reason is put there for the caller to report and nothing is logged.
+enum class FileAccess { Keep, OwnerOnly };
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Keep,
+                         QString* error = nullptr);
 
 // True for a name this writer gives its temporaries.
 bool isAtomicTemporaryName(const QString& fileName);

@@ -1,10 +1,10 @@
 #include "MessageBox.h"
 
-
 namespace platform {
 
 namespace {
 MessageBoxService* g_override = nullptr;
+bool g_wait = true;
 
 // Before the application installs its boxes, a box is logged and nothing else.
 class NullMessageBoxService : public MessageBoxService {
@@ -13,7 +13,7 @@ public:
         qWarning("message box before the boxes were installed: %s: %s", qPrintable(title), qPrintable(text));
     }
 };
-}
+} // namespace
 
 QString appTitle() {
     return QStringLiteral("Quintaro");
@@ -26,6 +26,14 @@ MessageBoxService& messageBox() {
 
 void setMessageBox(MessageBoxService* service) {
     g_override = service;
+}
+
+void setBoxesWait(bool wait) {
+    g_wait = wait;
+}
+
+bool boxesWait() {
+    return g_wait;
 }
 
 } // namespace platform

@@ -15,7 +15,12 @@ QString appTitle();
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
+    // Shows a box and waits until the operator closes it.
     virtual void show(const QString& text, const QString& title, MsgIcon icon) = 0;
+    // Shows a box and returns at once; it stays up until it is closed or the program ends.
+    virtual void showWithoutWaiting(const QString& text, const QString& title, MsgIcon icon) {
+        show(text, title, icon);
+    }
 };
 
 // Keeps every box shown, in order, for tests to read.
@@ -25,9 +30,13 @@ public:
         QString text;
         QString title;
         MsgIcon icon;
+        bool waited = true; // the caller waited for the operator to close it
     };
     void show(const QString& text, const QString& title, MsgIcon icon) override {
         shown.push_back({text, title, icon});
+    }
+    void showWithoutWaiting(const QString& text, const QString& title, MsgIcon icon) override {
+        shown.push_back({text, title, icon, false});
     }
     QList<Shown> shown;
 };
@@ -37,10 +46,19 @@ MessageBoxService& messageBox();
 // boxes at start, tests a recorder. nullptr leaves boxes only logged.
 void setMessageBox(MessageBoxService* service);
 
+// Whether a box waits for the operator (the default). While the station shuts
+// down nothing may wait for someone who may not be there: boxes are then
+// shown without waiting.
+void setBoxesWait(bool wait);
+bool boxesWait();
+
 // Shortcut: shows a box through the installed service.
 inline void showMessage(const QString& text, const QString& title = appTitle(),
                         MsgIcon icon = MsgIcon::None) {
-    messageBox().show(text, title, icon);
+    if (boxesWait())
+        messageBox().show(text, title, icon);
+    else
+        messageBox().showWithoutWaiting(text, title, icon);
 }
 
 } // namespace platform

@@ -2,21 +2,75 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
 // The per-user settings store of the station: an INI file at
 // $XDG_CONFIG_HOME/NORVELT/NORVELT.conf with the groups STARTUP, Password and Ports.
-// Stale locks of the store (see removeStaleSettingsLocks) are cleared first.
-std::unique_ptr<QSettings> settingsStore();
+//
+// Every value is the text that stands in the file: quotes and backslash
+// escapes are undone as QSettings writes them, but a comma never makes a list
+// and a leading "@" never makes another type, so what an installer typed is
+// read as typed. A save re-reads the file, applies this object's changes to it
+// and replaces it whole through the atomic writer, readable by its owner only.
+// Two saves of the same user are kept apart by an advisory lock on the store's
+// folder that the kernel drops with the process: no lock file, nothing that can
+// outlive a kill, and a kill at any moment leaves the old store or the new one.
+// Changes are saved by sync() and when the object goes, as with QSettings.
+class SettingsStore {
+public:
+    explicit SettingsStore(const QString& path);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The text stored under `key` ("Group/key", or "key" within beginGroup()), else `fallback`.
+    QVariant value(const QString& key, const QVariant& fallback = QVariant()) const;
+    bool contains(const QString& key) const;
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    QStringList childGroups() const;
+    void beginGroup(const QString& group);
+    void endGroup();
+
+    // Writes the changes made since the last sync. A store that exists but
+    // cannot be read is never replaced.
+    void sync();
+    // NoError, or AccessError when the file could not be read or written.
+    QSettings::Status status() const { return status_; }
+    QString fileName() const { return path_; }
+
+    // The file's text for a set of values (one [Group] after another, in order).
+    using Entries = QList<std::pair<QString, QString>>; // "Group/key", text
+    static QByteArray format(const Entries& entries);
+    // The values of a file's text, in file order; lines that are no value are skipped.
+    static Entries parse(const QByteArray& bytes);
+
+private:
+    enum class Read { Absent, Loaded, Unreadable };
+    Read readFile(Entries& out) const;
+    QString fullKey(const QString& key) const;
+
+    QString path_;
+    QString group_;
+    Entries entries_;
+    QList<std::pair<QString, std::optional<QString>>> changes_; // in order; nullopt removes
+    QSettings::Status status_ = QSettings::NoError;
+    bool unreadable_ = false;
+};
+
+// The store, read now.
+std::unique_ptr<SettingsStore> settingsStore();
 QString settingsFilePath();
-// Removes a lock file of the store that a killed writer left unreadable
-// (empty or cut short), so that no save waits for it to age.
-void removeStaleSettingsLocks();
-// Removes copies of the store that a save cut short by a kill left beside it
-// ("NORVELT.conf." and six letters or digits). Run once at start, before any save.
+// Removes what a save of the store cut short by a kill left beside it (the
+// atomic writer's temporaries of a process that has ended); nothing else.
+// Run once at start, before any save.
 int removeLeftoverSettingsCopies();
 
 // Reads a stored value the way the station always has: the number its leading

@@ -205,8 +205,10 @@ QByteArray buildDayFile(const Queues& queues, const QDate& date, const LockLine&
     return out;
 }
 
-bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, const LockLine& locks) {
-    return platform::writeFileAtomically(path, buildDayFile(queues, date, locks));
+bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, const LockLine& locks,
+                 QString* error) {
+    return platform::writeFileAtomically(path, buildDayFile(queues, date, locks), platform::FileAccess::Keep,
+                                         error);
 }
 
 LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks) {

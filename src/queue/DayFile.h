@@ -33,8 +33,10 @@ QByteArray buildDayFile(const Queues& queues, const QDate& date, const LockLine&
 
 // Replaces the file at `path` in one step: a save cut short by a crash or a
 // power cut leaves the previous file whole. False when the file could not be
-// written; the previous file then stays as it was.
-bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, const LockLine& locks);
+// written; the previous file then stays as it was, and the reason is put in
+// `error` when it is given (else it is logged).
+bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, const LockLine& locks,
+                 QString* error = nullptr);
 
 enum class LoadResult {
     NoFile,   // no day file (or it cannot be opened): the caller runs the day reset

@@ -19,6 +19,7 @@ Q_LOGGING_CATEGORY(lcStation, "quintaro.station")
 
 namespace {
 constexpr qint32 MaxPortIndex = 255;
+const QString DayNotSavedCaption = QStringLiteral(" - THE DAY IS NOT BEING SAVED");
 } // namespace
 
 Station::Station(StationWindows& windows)
@@ -194,8 +195,9 @@ void Station::cmdExit_Click() {
 void Station::SetCommStatu() {
     if (!main_) return;
     const int n = comm.ComPort + 1;
-    main_->setCaption(comm.isOpen() ? QStringLiteral("Quintaro- Connected to COM%1").arg(n)
-                                    : QStringLiteral("Quintaro - Disconnected COM%1").arg(n));
+    main_->setCaption((comm.isOpen() ? QStringLiteral("Quintaro- Connected to COM%1").arg(n)
+                                     : QStringLiteral("Quintaro - Disconnected COM%1").arg(n)) +
+                      (dayNotSaved_ ? DayNotSavedCaption : QString()));
 }
 
 // ------------------------------------------------------------ day file, reset
@@ -211,8 +213,29 @@ void Station::SaveNum() {
     if (!day.isValid()) return; // no day loaded: nothing of ours to write
     const QString path = queue::dayFilePath(day);
     // A failed write leaves the previous file and memory as they were; the next save tries again.
-    if (!queue::saveDayFile(path, queues, day, keyLocks.line()))
-        qCWarning(lcStation, "cannot write the day file %s", qPrintable(path));
+    QString error;
+    const bool saved = queue::saveDayFile(path, queues, day, keyLocks.line(), &error);
+    daySaveResult(saved, path, error);
+}
+
+// The operator is told when the day stops being saved (a message, and the
+// caption until a save succeeds again); each change is logged once, not
+// every 50 s.
+void Station::daySaveResult(bool saved, const QString& path, const QString& error) {
+    if (saved != dayNotSaved_) return;
+    dayNotSaved_ = !saved;
+    SetCommStatu();
+    if (saved) {
+        qCInfo(lcStation, "the day file %s is saved again", qPrintable(path));
+        return;
+    }
+    qCWarning(lcStation, "cannot write the day file %s: %s; the day is not being saved", qPrintable(path),
+              qPrintable(error));
+    platform::showMessage(
+        QStringLiteral("Cannot write the day file %1 (%2).\nThe day's numbers are not being "
+                       "saved: numbers printed now could be issued again after a restart.")
+            .arg(path, error),
+        platform::appTitle(), platform::MsgIcon::Critical);
 }
 
 void Station::LoadNum() {
@@ -288,6 +311,10 @@ void Station::tmrReset_Timer() {
 void Station::mainClosing() {
     if (shuttingDown_ || ended_) return;
     shuttingDown_ = true;
+    // Nobody may be there to answer a box (the end of a session, an unattended
+    // station): a file that cannot be written is reported without waiting, so
+    // the day file and the settings are still written and the program ends.
+    platform::setBoxesWait(false);
     if (!dayLoaded_) {
         // The day's queues were never loaded (start-up has not got that far,
         // or it is ending on an error): there is nothing to save, and saving

@@ -72,12 +72,14 @@ public:
 
     void SetCommStatu();
 
-    // The end of the session (SIGTERM, SIGINT): the shut-down runs as when the
+    // The end of the session (SIGTERM, SIGINT, SIGHUP): the shut-down runs as when the
     // main window closes; before the day's queues are loaded nothing is written.
     void endSession();
 
     void InitDefault();
     void SaveNum();
+    // The last save of the day file failed (the caption says so).
+    bool dayNotSaved() const { return dayNotSaved_; }
     void LoadNum();
 
     void tmrTime_Timer();
@@ -133,6 +135,8 @@ private:
 
     // The clock's date is no longer the day of the queues in memory.
     void dayChanged();
+    // Tells the operator when the day file stops (or starts again) being saved.
+    void daySaveResult(bool saved, const QString& path, const QString& error);
     // Keeps the starting-number dialog in front of the main window.
     void bringResetForward();
     void stopTimers();
@@ -155,8 +159,9 @@ private:
     bool polling_ = false;
     bool ended_ = false;
     bool shuttingDown_ = false;
-    bool loading_ = false;   // Form_Load runs
-    bool dayLoaded_ = false; // LoadNum has put the day's queues in memory
+    bool loading_ = false;     // Form_Load runs
+    bool dayLoaded_ = false;   // LoadNum has put the day's queues in memory
+    bool dayNotSaved_ = false; // the last save of the day file failed
     int exitStatus_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include "queue/DayFile.h"
+#include "queue/ui/SettingsWindows.h"
 #include "queue/ui/frmReset.h"
 #include "station/Station.h"
 #include "station/ui/QtStationWindows.h"
@@ -178,6 +179,7 @@ private slots:
     void startingNumberDialogStaysInFrontOfTheMainWindow();
     void fiftySecondTickClearsMissedPollsAndSavesTheDay();
     void dayFileThatCannotBeWrittenLeavesTheStationRunning();
+    void failedWritesAtShutDownDoNotWait();
     void clockTickPrintsOnceAndAFailedStepEndsTheTick_data();
     void clockTickPrintsOnceAndAFailedStepEndsTheTick();
 };
@@ -878,22 +880,79 @@ void TstStation::fiftySecondTickClearsMissedPollsAndSavesTheDay() {
 void TstStation::dayFileThatCannotBeWrittenLeavesTheStationRunning() {
     StationFixture f;
     const QDate today(2026, 12, 13);
-    // Where the day file belongs stands a folder: every save fails.
-    QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today)));
+    const QString dayPath = f.env.path(queue::dayFileName(today));
+    // Soon after the start, a folder stands where the day file belongs: every save fails.
+    auto blockDayFile = [&] {
+        QFile::remove(dayPath);
+        QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today)));
+    };
+    f.env.clock().schedule(1.0, blockDayFile);
+    auto boxTexts = [&] {
+        QStringList t;
+        for (const auto& b : f.env.boxes().shown)
+            t << b.text.section(QLatin1Char('\n'), 0, 0);
+        return t;
+    };
+    const QString notSaved =
+        QStringLiteral("Cannot write the day file %1 (not a regular file).").arg(dayPath);
+    const QString caption = QStringLiteral("Quintaro- Connected to COM2 - THE DAY IS NOT BEING SAVED");
     qsizetype writtenAt60 = 0;
-    f.env.clock().schedule(60.0, [&] { writtenAt60 = f.port->written().size(); });
+    f.env.clock().schedule(60.0, [&] {
+        writtenAt60 = f.port->written().size();
+        // The first failed save told the operator, and the caption says so.
+        QCOMPARE(boxTexts(), QStringList{notSaved});
+        QCOMPARE(win(*f.station).windowTitle(), caption);
+    });
     f.env.clock().schedule(160.0, [&] {
         QVERIFY(f.station->polling());
         QVERIFY(f.port->written().size() > writtenAt60); // still polling after three failed saves
         QVERIFY(f.station->tmrReSet.isActive());
+        QCOMPARE(boxTexts(), QStringList{notSaved}); // told once, not at every save
+        QCOMPARE(win(*f.station).windowTitle(), caption);
+        // Saved again: the caption is the port's alone; failing again tells again.
+        QVERIFY(QDir(dayPath).removeRecursively());
+    });
+    f.env.clock().schedule(210.0, [&] {
+        QVERIFY(QFileInfo(dayPath).isFile());
+        QCOMPARE(win(*f.station).windowTitle(), QStringLiteral("Quintaro- Connected to COM2"));
+        blockDayFile();
+    });
+    f.env.clock().schedule(260.0, [&] {
+        QCOMPARE(boxTexts(), (QStringList{notSaved, notSaved}));
+        QCOMPARE(win(*f.station).windowTitle(), caption);
         f.station->cmdExit_Click();
     });
     f.station->Main();
-    QVERIFY(f.env.boxes().shown.isEmpty());
-    QVERIFY(QFileInfo(f.env.path(queue::dayFileName(today))).isDir());
+    QCOMPARE(f.env.boxes().shown.size(), 2);
+    QVERIFY(QFileInfo(dayPath).isDir());
     QCOMPARE(f.ends, 1); // the failed save at exit does not stop the settings being written
     QCOMPARE(platform::settingsStore()->value(QStringLiteral("STARTUP/COMPORT")).toString(),
              QStringLiteral("1"));
+}
+
+// A file that cannot be written during the shut-down is reported without
+// waiting for anyone: the setup window's and the day file's boxes do not wait,
+// the settings are still written and the program ends.
+void TstStation::failedWritesAtShutDownDoNotWait() {
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    f.windows.addSetupWindowCloser([] { queue::closeGroupWindows(); });
+    win(*f.station);
+    f.env.clock().advance(16.0); // the starting-number dialog has closed; the day file is saved at 50 s only
+    queue::SearchGroups(1);      // the groups window is loaded, as by a routed call
+    QVERIFY(QDir(f.env.programDir()).mkdir(QStringLiteral("groups.txt")));
+    QFile::remove(f.env.path(queue::dayFileName(today)));
+    QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today)));
+    f.station->endSession();
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.ender.status, 0);
+    const auto& shown = f.env.boxes().shown;
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0].text.contains(QLatin1String("groups.txt")));
+    QVERIFY(shown[1].text.startsWith(QLatin1String("Cannot write the day file")));
+    for (const auto& b : shown)
+        QVERIFY2(!b.waited, qPrintable(b.text));
+    QVERIFY(platform::settingsStore()->contains(QStringLiteral("STARTUP/POSX")));
 }
 
 void TstStation::clockTickPrintsOnceAndAFailedStepEndsTheTick_data() {

@@ -7,10 +7,15 @@
 #include "StationProcess.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 using sim::SimBus;
 using sim::SimCodec;
@@ -89,6 +94,9 @@ private slots:
     void vanishingPortNeitherCrashesNorHangs();
     void freshFolderWithAMissingPortKeepsRunning();
     void sigtermDuringTheTableMessageKeepsTheDayFile();
+    void sighupRunsTheShutDown();
+    void secondStationInTheSameFolderEndsAndWritesNothing();
+    void readOnlyProgramFolderTellsTheOperatorAndShutsDown();
 };
 
 void TstE2eStation::pollsInOrderSkipsASilentKeypadAndSavesAtSigterm() {
@@ -279,6 +287,146 @@ void TstE2eStation::sigtermDuringTheTableMessageKeepsTheDayFile() {
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QVERIFY(station.exitCode() != 0);
     QCOMPARE(station.readProgramFile(dayName), day);
+}
+
+namespace {
+
+// A station in a sandbox of its own, its port a device that does not exist,
+// today's day file and the board table in its folder.
+struct QuietStation {
+    StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
+    QDate today = QDate::currentDate();
+    QString dayName = StationProcess::dayFileName(today);
+    QByteArray day = dayFileWithKey1Counts(today);
+
+    bool setUp() {
+        if (!station.valid() || !station.mapPort(station.sandboxPath(QStringLiteral("no-such-port"))))
+            return false;
+        station.writeProgramFile(dayName, day);
+        station.writeProgramFile(QStringLiteral("VNICode.mdx"), QByteArray());
+        return true;
+    }
+    // Started, its day loaded (the port it could not open is on the log).
+    bool startAndLoad() {
+        return station.start() &&
+               StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 15000);
+    }
+};
+
+// Every file of the folders, with its bytes, size and time of change.
+QStringList snapshot(const QStringList& folders) {
+    QStringList out;
+    for (const QString& folder : folders) {
+        for (const QFileInfo& fi :
+             QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+            QFile f(fi.filePath());
+            const QByteArray bytes = fi.isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(fi.filePath())
+                       .arg(fi.size())
+                       .arg(fi.lastModified().toMSecsSinceEpoch())
+                       .arg(QString::fromLatin1(bytes.toHex()));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Closing the terminal the station runs in ends it as the end of a session
+// does: the day file and the settings are written.
+void TstE2eStation::sighupRunsTheShutDown() {
+    QuietStation q;
+    QVERIFY(q.setUp());
+    QVERIFY2(q.startAndLoad(), q.station.output().constData());
+    q.station.removeProgramFile(q.dayName);
+    q.station.sendSignal(SIGHUP);
+    QVERIFY2(q.station.waitForExit(15000), "the station did not end on SIGHUP");
+    QCOMPARE(q.station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(q.station.exitCode(), 0);
+    if (QDate::currentDate() != q.today) QSKIP("midnight passed during the test");
+    QCOMPARE(q.station.readProgramFile(q.dayName), q.day);
+    QSettings settings(q.station.settingsPath(), QSettings::IniFormat);
+    for (const char* key : {"COMPORT", "PORTSPEED", "POSX", "POSY"})
+        QVERIFY2(settings.contains(QStringLiteral("STARTUP/") + QLatin1String(key)), key);
+}
+
+// A second station started in the folder of a running one says so and does
+// nothing else: it tries no port and writes no file, and its end leaves the
+// first one running.
+void TstE2eStation::secondStationInTheSameFolderEndsAndWritesNothing() {
+    QuietStation q;
+    QVERIFY(q.setUp());
+    QVERIFY2(q.startAndLoad(), q.station.output().constData());
+    const QStringList folders{q.station.programDir(), QFileInfo(q.station.settingsPath()).absolutePath()};
+    const QStringList before = snapshot(folders);
+
+    StationProcess second(QStringLiteral(QUINTARO_EXECUTABLE), q.station);
+    QVERIFY(second.start());
+    QVERIFY2(StationProcess::waitFor([&] { return second.output().contains("already running"); }, 15000),
+             second.output().constData());
+    QVERIFY(second.output().contains(QFile::encodeName(q.station.programDir())));
+    QTest::qWait(300);
+    second.terminate();
+    QVERIFY2(second.waitForExit(5000), "the second station did not end");
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY2(!second.output().contains("COM2"), second.output().constData());
+    QCOMPARE(snapshot(folders), before);
+
+    QVERIFY(q.station.isRunning());
+    q.station.terminate();
+    QVERIFY(q.station.waitForExit(15000));
+    QCOMPARE(q.station.exitCode(), 0);
+    // The first station's end frees the folder for the next one.
+    StationProcess third(QStringLiteral(QUINTARO_EXECUTABLE), q.station);
+    QVERIFY(third.start());
+    QVERIFY2(StationProcess::waitFor([&] { return third.output().contains("cannot open COM2"); }, 15000),
+             third.output().constData());
+    QVERIFY(!third.output().contains("already running"));
+    third.terminate();
+    QVERIFY(third.waitForExit(15000));
+}
+
+// A program folder in which nothing can be written, even by root: the
+// shut-down reports each failed write without waiting for anyone, still
+// writes the settings, and ends.
+void TstE2eStation::readOnlyProgramFolderTellsTheOperatorAndShutsDown() {
+    QuietStation q;
+    QVERIFY(q.setUp());
+    const QString folder = q.station.programDir();
+    // Root writes through any mode bits; the immutable attribute stops it too.
+    const bool root = ::geteuid() == 0;
+    auto run = [](const QString& program, const QStringList& args) {
+        return QProcess::execute(program, args) == 0;
+    };
+    const bool readOnly = root ? run(QStringLiteral("chattr"), {QStringLiteral("+i"), folder})
+                               : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    struct Undo {
+        std::function<void()> f;
+        ~Undo() { f(); }
+    } undo{[&] {
+        if (root)
+            run(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        else
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }};
+    if (!readOnly) QSKIP("no way to make a folder read-only here");
+    QVERIFY(!QFile(QDir(folder).filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly));
+
+    QVERIFY2(q.startAndLoad(), q.station.output().constData());
+    q.station.terminate();
+    QVERIFY2(q.station.waitForExit(15000), "the shut-down did not complete");
+    QCOMPARE(q.station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(q.station.exitCode(), 0);
+    const QByteArray log = q.station.output();
+    // The operator is told of the sound list and of the day file, without a wait.
+    QVERIFY2(log.contains("not waited for): Can't write") && log.contains("sound.txt"), log.constData());
+    QVERIFY2(log.contains("not waited for): Cannot write the day file"), log.constData());
+    QVERIFY2(log.contains("the day is not being saved"), log.constData());
+    QCOMPARE(q.station.readProgramFile(q.dayName), q.day);
+    QSettings settings(q.station.settingsPath(), QSettings::IniFormat);
+    QVERIFY(settings.contains(QStringLiteral("STARTUP/POSX")));
 }
 
 QTEST_GUILESS_MAIN(TstE2eStation)

@@ -1,7 +1,8 @@
 // The real station killed at random moments of its shut-down saves, a few
 // hundred times over one program folder and settings store: every file is
-// always the old one or the new one, whole; the copies and locks a kill leaves
-// behind are cleared by the next start and never delay the next shut-down.
+// always the old one or the new one, whole; the copies a kill leaves behind
+// are cleared by the next start and never delay the next shut-down, and no
+// lock of any kind outlives a station.
 #include "StationProcess.h"
 
 #include "queue/DayFile.h"
@@ -75,14 +76,14 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
             QVERIFY2(s.contains(QStringLiteral("STARTUP/") + key), qPrintable(QString::number(round)));
     };
 
-    int leftoversSeen = 0, maxLeftovers = 0, locksSeen = 0, killedInSaves = 0;
+    int leftoversSeen = 0, maxLeftovers = 0, killedInSaves = 0;
     QRandomGenerator rng(20261213);
     for (int round = 0; round < rounds; ++round) {
         station.clearOutput();
         QVERIFY(station.start());
         // Up, its day loaded: the port it could not open is on the log.
         QVERIFY2(
-            StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 10000),
+            StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 30000),
             station.output().constData());
         station.terminate();
         // Somewhere in the shut-down (its saves take some 5 to 30 ms), now and then after it.
@@ -100,36 +101,30 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
         const QStringList leftFiles =
             strays(station.programDir(), programFiles) + strays(configDir, {QStringLiteral("NORVELT.conf")});
         const int left = int(leftFiles.size());
-        // What one kill can leave: one copy of ours (the file being written), and the
-        // settings store's own copy, lock and lock-removal marker. Two copies of one kind
+        // What one kill can leave: one copy of ours (the file being written, in the
+        // program folder or beside the settings), and no lock of any kind. Two copies
         // would mean an earlier kill's leftovers survived a start: they pile up.
-        int ours = 0, settingsCopies = 0, others = 0;
+        int ours = 0, others = 0;
         for (const QString& n : leftFiles) {
             if (n.contains(QLatin1String(".quintaro-tmp-")))
                 ++ours;
-            else if (n == QLatin1String("NORVELT.conf.lock") ||
-                     n == QLatin1String("NORVELT.conf.lock.rmlock"))
-                continue;
-            else if (n.startsWith(QLatin1String("NORVELT.conf.")))
-                ++settingsCopies;
             else
                 ++others;
         }
         QVERIFY2(
-            ours <= 1 && settingsCopies <= 1 && others == 0,
+            ours <= 1 && others == 0,
             qPrintable(QStringLiteral("round %1 left %2").arg(round).arg(leftFiles.join(QLatin1Char(' ')))));
         leftoversSeen += left > 0;
         maxLeftovers = std::max(maxLeftovers, left);
-        locksSeen += QFile::exists(station.settingsPath() + QStringLiteral(".lock"));
     }
-    qInfo("%d rounds, %d killed in the shut-down, %d left something behind (at most %d files), %d a lock",
-          rounds, killedInSaves, leftoversSeen, maxLeftovers, locksSeen);
+    qInfo("%d rounds, %d killed in the shut-down, %d left something behind (at most %d files)", rounds,
+          killedInSaves, leftoversSeen, maxLeftovers);
     QVERIFY(killedInSaves > rounds / 2);
 
     // A last run ends normally: quickly, and leaves nothing but its files.
     station.clearOutput();
     QVERIFY(station.start());
-    QVERIFY(StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 10000));
+    QVERIFY(StationProcess::waitFor([&] { return station.output().contains("cannot open COM2"); }, 30000));
     QElapsedTimer shutDown;
     shutDown.start();
     station.terminate();

@@ -115,14 +115,83 @@ private slots:
         QVERIFY(first.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
         QVERIFY(PasswordStore::matches(QStringLiteral("pw"), first));
         QVERIFY(PasswordStore::matches(QStringLiteral("pw"), second));
-        QVERIFY(QByteArray(PasswordStore().hashed(QStringLiteral("x"))).contains("$160000$"));
+        QVERIFY(QByteArray(PasswordStore().hashed(QStringLiteral("x"))).contains("$600000$"));
         // Values that only look hashed are plain passwords of an earlier installation.
         for (const QString& odd : {QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA"),
                                    QStringLiteral("pbkdf2-sha256$99999999999$AAAA$AAAA"),
+                                   QStringLiteral("pbkdf2-sha256$2000001$AAAA$AAAA"),
                                    QStringLiteral("pbkdf2-sha256$10$!!$AAAA"), QStringLiteral("a$b$c$d")}) {
             QVERIFY(!PasswordStore::isHashed(odd));
             QVERIFY(PasswordStore::matches(odd, odd));
         }
+    }
+
+    // What stands in the file under "Now" is the password's text unless it
+    // is a hash of ours; only a missing value is no password. A correct entry
+    // leaves a hash behind, in a store only its owner can read.
+    void storedTextTable_data() {
+        QTest::addColumn<QByteArray>("line"); // the line under [Password]
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QStringList>("wrong");
+        const QStringList usual{"", "x"};
+        QTest::newRow("list-like") << QByteArray("Now=abc,def") << "abc,def"
+                                   << (QStringList(usual) << "abc"
+                                                          << "abc, def");
+        QTest::newRow("list-like with a blank") << QByteArray("Now=abc, def") << "abc, def" << usual;
+        QTest::newRow("at sign") << QByteArray("Now=@Invalid()") << "@Invalid()" << usual;
+        QTest::newRow("damaged type") << QByteArray("Now=@Variant(AAAA") << "@Variant(AAAA" << usual;
+        QTest::newRow("quoted") << QByteArray("Now=\"abc,def\"") << "abc,def"
+                                << (QStringList(usual) << "\"abc,def\"");
+        QTest::newRow("bad base64") << QByteArray("Now=pbkdf2-sha256$1000$!!!$AAAA")
+                                    << "pbkdf2-sha256$1000$!!!$AAAA" << usual;
+        QTest::newRow("iterations 0")
+            << QByteArray("Now=pbkdf2-sha256$0$c2FsdHNhbHRzYWx0c2FsdA==$"
+                          "a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2U=")
+            << "pbkdf2-sha256$0$c2FsdHNhbHRzYWx0c2FsdA==$a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2U="
+            << usual;
+        QTest::newRow("iterations huge")
+            << QByteArray("Now=pbkdf2-sha256$4000000000$c2FsdHNhbHRzYWx0c2FsdA==$"
+                          "a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2U=")
+            << "pbkdf2-sha256$4000000000$c2FsdHNhbHRzYWx0c2FsdA==$"
+               "a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2U="
+            << usual;
+        QTest::newRow("empty value") << QByteArray("Now=") << "" << QStringList{"x"};
+        QTest::newRow("missing") << QByteArray("Other=1") << "" << QStringList{"x", "Other"};
+    }
+    void storedTextTable() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, right);
+        QFETCH(QStringList, wrong);
+        QVERIFY(QDir().mkpath(QFileInfo(env->settingsPath()).absolutePath()));
+        QFile f(env->settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Password]\n" + line + "\n");
+        f.close();
+        for (const QString& w : wrong)
+            QVERIFY2(!Fast.check(w), qPrintable(w));
+        QVERIFY(Fast.check(right));
+        const QString now = stored();
+        if (!now.isEmpty()) {
+            QVERIFY(PasswordStore::isHashed(now));
+            QVERIFY(PasswordStore::matches(right, now));
+            QCOMPARE(int(QFileInfo(env->settingsPath()).permissions() & 0x7777),
+                     int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        }
+        for (const QString& w : wrong)
+            QVERIFY2(!Fast.check(w), qPrintable(w));
+    }
+
+    // A hash made with fewer iterations than are used now still passes, and
+    // the correct entry makes it again with the current count.
+    void weakerHashIsMadeAgain() {
+        QVERIFY(PasswordStore(500).store(QStringLiteral("pw")));
+        QVERIFY(stored().startsWith(QStringLiteral("pbkdf2-sha256$500$")));
+        QVERIFY(!Fast.check(QStringLiteral("pW")));
+        QVERIFY(stored().startsWith(QStringLiteral("pbkdf2-sha256$500$")));
+        QVERIFY(Fast.check(QStringLiteral("pw")));
+        QVERIFY(stored().startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+        QVERIFY(PasswordStore(500).check(QStringLiteral("pw"))); // a stronger one is kept
+        QVERIFY(stored().startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
     }
 
     void unwritableStore() {

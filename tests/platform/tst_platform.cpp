@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/FolderLock.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
 #include "platform/Timer.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +41,14 @@ private slots:
     void textLines();
     void atomicWriteReplacesWholeAndKeepsTheMode();
     void leftoverTemporariesOfDeadWritersAreRemoved();
-    void staleSettingsLockDoesNotDelayASave_data();
-    void staleSettingsLockDoesNotDelayASave();
-    void liveSettingsLockIsKept();
+    void oldSettingsLocksNeitherDelayNorBlockASave_data();
+    void oldSettingsLocksNeitherDelayNorBlockASave();
+    void settingsValuesAreTheTextInTheFile_data();
+    void settingsValuesAreTheTextInTheFile();
+    void settingsTextRoundTripsThroughQSettings();
+    void settingsStoreIsTheOwnersAloneAndKeepsOthersSaves();
+    void settingsStoreThatCannotBeReadIsNeverReplaced();
+    void folderLockIsHeldOnceAndReleasedWithItsHolder();
 };
 
 namespace {
@@ -97,44 +104,55 @@ void TstPlatform::leftoverTemporariesOfDeadWritersAreRemoved() {
     expected.sort();
     QCOMPARE(filesIn(env.programDir()), expected);
 
-    // The settings store's own copies, beside it.
+    // Beside the settings store: only the store's own copies whose writer has
+    // ended; an installer's backup or any other look-alike stays.
     const QString folder = QFileInfo(platform::settingsFilePath()).absolutePath();
     QVERIFY(QDir().mkpath(folder));
-    for (const char* n : {"NORVELT.conf", "NORVELT.conf.QDrQzG", "NORVELT.conf.lock", "NORVELT.conf.abc",
-                          "NORVELT.conf.ab-def", "other.conf.QDrQzG"})
-        QVERIFY(QFile(QDir(folder).filePath(QString::fromLatin1(n))).open(QIODevice::WriteOnly));
+    const QStringList storeKept{"NORVELT.conf", "NORVELT.conf.backup", "NORVELT.conf.QDrQzG",
+                                "NORVELT.conf.lock",
+                                QStringLiteral("NORVELT.conf.quintaro-tmp-%1-Qw12er").arg(live)};
+    for (const QString& n :
+         storeKept + QStringList{QStringLiteral("NORVELT.conf.quintaro-tmp-%1-aB3xYz").arg(dead)})
+        QVERIFY(QFile(QDir(folder).filePath(n)).open(QIODevice::WriteOnly));
     QCOMPARE(platform::removeLeftoverSettingsCopies(), 1);
-    QCOMPARE(filesIn(folder), (QStringList{"NORVELT.conf", "NORVELT.conf.ab-def", "NORVELT.conf.abc",
-                                           "NORVELT.conf.lock", "other.conf.QDrQzG"}));
+    QStringList storeExpected = storeKept;
+    storeExpected.sort();
+    QCOMPARE(filesIn(folder), storeExpected);
 }
 
-void TstPlatform::staleSettingsLockDoesNotDelayASave_data() {
+void TstPlatform::oldSettingsLocksNeitherDelayNorBlockASave_data() {
     QTest::addColumn<QByteArray>("lock");
-    QTest::addColumn<bool>("rmlockToo");
-    QTest::newRow("empty lock") << QByteArray() << false;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("empty lock and remover's lock") << QByteArray() << false;
     QTest::newRow("lock cut short") << QByteArray("12") << false;
-    QTest::newRow("empty lock and remover's lock") << QByteArray() << true;
     QTest::newRow("lock of a process that has ended")
         << QByteArray::number(deadPid()) + "\ntst_platform\n" + QSysInfo::machineHostName().toUtf8() + "\n"
         << false;
+    QTest::newRow("lock held by a running process") << QByteArray() << true;
 }
 
-// A kill during a settings save can leave QSettings' lock file behind; the
-// next save must neither wait for it to age (30 s) nor fail.
-void TstPlatform::staleSettingsLockDoesNotDelayASave() {
+// Lock files of the store's earlier writer (QSettings) mean nothing now: a
+// save neither waits for them nor fails, does not touch them, and leaves no
+// lock or copy of its own.
+void TstPlatform::oldSettingsLocksNeitherDelayNorBlockASave() {
     QFETCH(QByteArray, lock);
-    QFETCH(bool, rmlockToo);
+    QFETCH(bool, held);
     TestEnv env;
     const QString conf = platform::settingsFilePath();
     QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
     const QString lockPath = conf + QStringLiteral(".lock");
-    QStringList locks{lockPath};
-    if (rmlockToo) locks << lockPath + QStringLiteral(".rmlock");
-    for (const QString& p : locks) {
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(lock);
+    std::unique_ptr<QLockFile> live;
+    if (held) {
+        live = std::make_unique<QLockFile>(lockPath);
+        QVERIFY(live->tryLock(0));
+    } else {
+        for (const QString& p : {lockPath, lockPath + QStringLiteral(".rmlock")}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(lock);
+        }
     }
+    const QStringList before = filesIn(QFileInfo(conf).absolutePath());
     QElapsedTimer t;
     t.start();
     {
@@ -143,23 +161,154 @@ void TstPlatform::staleSettingsLockDoesNotDelayASave() {
         s->sync();
         QCOMPARE(s->status(), QSettings::NoError);
     }
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QStringLiteral("the save took %1 ms").arg(t.elapsed())));
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QStringLiteral("the save took %1 ms").arg(t.elapsed())));
     QCOMPARE(platform::settingsStore()->value(QStringLiteral("STARTUP/COMPORT")).toString(),
              QStringLiteral("3"));
-    QVERIFY(!QFile::exists(lockPath));
-    QVERIFY(!QFile::exists(lockPath + ".rmlock"));
+    QStringList after = before;
+    after << QStringLiteral("NORVELT.conf");
+    after.sort();
+    QCOMPARE(filesIn(QFileInfo(conf).absolutePath()), after);
 }
 
-// A lock whose owner is running is QSettings' to honour: it is not removed.
-void TstPlatform::liveSettingsLockIsKept() {
+void TstPlatform::settingsValuesAreTheTextInTheFile_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QByteArray("Now=secret") << QStringLiteral("secret");
+    QTest::newRow("comma, unquoted") << QByteArray("Now=abc,def") << QStringLiteral("abc,def");
+    QTest::newRow("comma and blank, unquoted") << QByteArray("Now = abc, def ") << QStringLiteral("abc, def");
+    QTest::newRow("quoted") << QByteArray("Now=\"abc,def\"") << QStringLiteral("abc,def");
+    QTest::newRow("quoted blanks") << QByteArray("Now=\" a \"") << QStringLiteral(" a ");
+    QTest::newRow("at sign") << QByteArray("Now=@Invalid()") << QStringLiteral("@Invalid()");
+    QTest::newRow("damaged type") << QByteArray("Now=@ByteArray(") << QStringLiteral("@ByteArray(");
+    QTest::newRow("doubled at sign") << QByteArray("Now=@@home") << QStringLiteral("@home");
+    QTest::newRow("escapes") << QByteArray("Now=a\\\\b\\\"c\\x1\\t") << QStringLiteral("a\\b\"c\x01\t");
+    QTest::newRow("unknown escape") << QByteArray("Now=a\\qb") << QStringLiteral("a\\qb");
+    QTest::newRow("UTF-8") << QByteArray("Now=M\xe1\xba\xadt kh\xe1\xba\xa9u") << QStringLiteral("Mật khẩu");
+    QTest::newRow("CR LF") << QByteArray("Now=x\r") << QStringLiteral("x");
+    QTest::newRow("empty") << QByteArray("Now=") << QString();
+}
+
+void TstPlatform::settingsValuesAreTheTextInTheFile() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
     TestEnv env;
-    const QString conf = platform::settingsFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(env.settingsPath()).absolutePath()));
+    QFile f(env.settingsPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("; a comment\n[STARTUP]\nCOMPORT=4\n\n[Password]\n" + line + "\n[Ports]\nCOM2=/dev/x\n");
+    f.close();
+    auto s = platform::settingsStore();
+    QVERIFY(s->contains(QStringLiteral("Password/Now")));
+    QCOMPARE(s->value(QStringLiteral("Password/Now")).toString(), text);
+    QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT")).toString(), QStringLiteral("4"));
+    s->beginGroup(QStringLiteral("Ports"));
+    QCOMPARE(s->value(QStringLiteral("COM2")).toString(), QStringLiteral("/dev/x"));
+    QVERIFY(!s->contains(QStringLiteral("COM3")));
+    s->endGroup();
+    QCOMPARE(s->childGroups(), (QStringList{"STARTUP", "Password", "Ports"}));
+}
+
+// What the store writes, QSettings reads as the same text, and the store
+// reads back what it wrote.
+void TstPlatform::settingsTextRoundTripsThroughQSettings() {
+    TestEnv env;
+    const QStringList texts{"plain",
+                            "abc,def",
+                            " blanks ",
+                            "@at",
+                            "@@two",
+                            "a=b;c",
+                            "quote\"back\\slash",
+                            "tab\tnew\nline\x01"
+                            "1",
+                            "Mật khẩu 😀",
+                            "pbkdf2-sha256$600000$c2FsdA==$a2V5+/=",
+                            "",
+                            "/dev/ttyUSB0"};
+    platform::SettingsStore::Entries entries;
+    for (int i = 0; i < texts.size(); ++i)
+        entries.append({QStringLiteral("G%1/k%2").arg(i / 4).arg(i), texts[i]});
+    entries.append({QStringLiteral("Sub/a b/c"), QStringLiteral("deep")});
+    const QByteArray bytes = platform::SettingsStore::format(entries);
+    QCOMPARE(platform::SettingsStore::parse(bytes), entries);
+    const QString path = env.path(QStringLiteral("q.conf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QSettings q(path, QSettings::IniFormat);
+    for (const auto& [key, text] : entries)
+        QVERIFY2(q.value(key).toString() == text, qPrintable(key));
+}
+
+void TstPlatform::settingsStoreIsTheOwnersAloneAndKeepsOthersSaves() {
+    TestEnv env;
+    const QByteArray conf = QFile::encodeName(env.settingsPath());
+    struct stat st {};
+    auto mode = [&](const QByteArray& p) {
+        return ::stat(p.constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    // Two objects read the store; each saves its own change: both stay.
+    auto a = platform::settingsStore();
+    auto b = platform::settingsStore();
+    a->setValue(QStringLiteral("STARTUP/POSX"), QStringLiteral("10"));
+    a->sync();
+    QCOMPARE(mode(conf), 0600);
+    QCOMPARE(mode(QFile::encodeName(QFileInfo(env.settingsPath()).absolutePath())), 0700);
+    b->setValue(QStringLiteral("Password/Now"), QStringLiteral("x"));
+    b.reset();
+    a.reset();
+    auto c = platform::settingsStore();
+    QCOMPARE(c->value(QStringLiteral("STARTUP/POSX")).toString(), QStringLiteral("10"));
+    QCOMPARE(c->value(QStringLiteral("Password/Now")).toString(), QStringLiteral("x"));
+    // A store made readable by all before is the owner's alone after the next save.
+    QVERIFY(::chmod(conf.constData(), 0644) == 0);
+    c->setValue(QStringLiteral("STARTUP/POSY"), QStringLiteral("5"));
+    c->sync();
+    QCOMPARE(mode(conf), 0600);
+}
+
+void TstPlatform::settingsStoreThatCannotBeReadIsNeverReplaced() {
+    TestEnv env;
+    const QString conf = env.settingsPath();
     QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
-    QLockFile held(conf + QStringLiteral(".lock"));
-    QVERIFY(held.tryLock(0));
-    platform::removeStaleSettingsLocks();
-    QVERIFY(QFile::exists(conf + QStringLiteral(".lock")));
-    held.unlock();
+    QVERIFY(::mkfifo(QFile::encodeName(conf).constData(), 0600) == 0);
+    {
+        auto s = platform::settingsStore(); // does not hang on the FIFO
+        QCOMPARE(s->status(), QSettings::AccessError);
+        QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("1")).toString(),
+                 QStringLiteral("1"));
+        s->setValue(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("3"));
+        s->sync();
+        QCOMPARE(s->status(), QSettings::AccessError);
+    }
+    QVERIFY(QFileInfo(conf).exists() && !QFileInfo(conf).isFile());
+    QCOMPARE(QDir(QFileInfo(conf).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"NORVELT.conf"});
+}
+
+// A folder is held by one holder at a time, however many times one process
+// asks; the holder's end frees it; nothing is put in the folder.
+void TstPlatform::folderLockIsHeldOnceAndReleasedWithItsHolder() {
+    TestEnv env;
+    using State = platform::FolderLock::State;
+    {
+        platform::FolderLock first(env.programDir());
+        QCOMPARE(first.state(), State::Held);
+        platform::FolderLock second(env.programDir());
+        QCOMPARE(second.state(), State::HeldElsewhere);
+        QVERIFY(!second.error().isEmpty());
+        // Another process is refused as well.
+        QProcess flock;
+        flock.start(QStringLiteral("flock"),
+                    {QStringLiteral("-n"), env.programDir(), QStringLiteral("true")});
+        QVERIFY(flock.waitForFinished(5000));
+        QVERIFY(flock.exitCode() != 0);
+    }
+    QCOMPARE(platform::FolderLock(env.programDir()).state(), State::Held);
+    QCOMPARE(platform::FolderLock(env.path(QStringLiteral("missing"))).state(), State::Unavailable);
+    QVERIFY(filesIn(env.programDir()).isEmpty());
 }
 
 void TstPlatform::readNumber_data() {

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace sim {
@@ -23,6 +24,15 @@ StationProcess::StationProcess(const QString& executable) : executable_(executab
     proc_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
+StationProcess::StationProcess(const QString& executable, const StationProcess& first)
+    : executable_(executable), sharedRoot_(first.root()) {
+    proc_.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+QString StationProcess::root() const {
+    return sharedRoot_.isEmpty() ? root_.path() : sharedRoot_;
+}
+
 StationProcess::~StationProcess() {
     if (proc_.state() != QProcess::NotRunning) {
         proc_.kill();
@@ -31,15 +41,15 @@ StationProcess::~StationProcess() {
 }
 
 QString StationProcess::programDir() const {
-    return QDir(root_.path()).filePath(QStringLiteral("program"));
+    return QDir(root()).filePath(QStringLiteral("program"));
 }
 
 QString StationProcess::settingsPath() const {
-    return QDir(root_.path()).filePath(QStringLiteral("config/NORVELT/NORVELT.conf"));
+    return QDir(root()).filePath(QStringLiteral("config/NORVELT/NORVELT.conf"));
 }
 
 QString StationProcess::sandboxPath(const QString& name) const {
-    return QDir(root_.path()).filePath(name);
+    return QDir(root()).filePath(name);
 }
 
 bool StationProcess::mapPort(const QString& devicePath, int comNumber) {
@@ -93,6 +103,10 @@ bool StationProcess::isRunning() const {
 
 void StationProcess::terminate() {
     proc_.terminate();
+}
+
+void StationProcess::sendSignal(int sig) {
+    if (pid() > 0) ::kill(pid_t(pid()), sig);
 }
 
 void StationProcess::kill() {

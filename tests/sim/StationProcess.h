@@ -17,6 +17,8 @@ namespace sim {
 class StationProcess {
 public:
     explicit StationProcess(const QString& executable);
+    // A second station in the sandbox of `first`: the same program folder and settings store.
+    StationProcess(const QString& executable, const StationProcess& first);
     ~StationProcess(); // kills the station if it still runs
 
     bool valid() const { return root_.isValid(); }
@@ -38,6 +40,8 @@ public:
     bool isRunning() const;
     // SIGTERM, as the end of a session would send.
     void terminate();
+    // Any signal, e.g. SIGHUP when the terminal the station runs in closes.
+    void sendSignal(int sig);
     // SIGKILL: the station ends at once, whatever it is doing.
     void kill();
     // Forgets what the station has printed so far.
@@ -57,8 +61,11 @@ public:
     static bool waitFor(const std::function<bool()>& cond, int ms);
 
 private:
+    QString root() const;
+
     QString executable_;
     QTemporaryDir root_;
+    QString sharedRoot_; // the first station's sandbox, for a second station
     QProcess proc_;
     QByteArray output_;
     double startTime_ = 0;

@@ -13,11 +13,13 @@ TestEnv::TestEnv(const QDateTime& start) : clock_(std::make_unique<platform::Vir
     QDir::setCurrent(programDir());
     platform::setClock(clock_.get());
     platform::setMessageBox(&boxes_);
+    platform::setBoxesWait(true);
     clock_->clearEnd();
 }
 
 TestEnv::~TestEnv() {
     platform::setMessageBox(nullptr);
+    platform::setBoxesWait(true);
     platform::setClock(nullptr);
     QDir::setCurrent(oldCwd_);
 }

@@ -9,6 +9,8 @@ namespace platform {
 class QtMessageBoxService : public MessageBoxService {
 public:
     void show(const QString& text, const QString& title, MsgIcon icon) override;
+    // A box that is not modal; its text is logged too, as the program may end under it.
+    void showWithoutWaiting(const QString& text, const QString& title, MsgIcon icon) override;
 };
 
 } // namespace platform

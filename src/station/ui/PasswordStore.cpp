@@ -18,8 +18,9 @@ constexpr char Scheme[] = "pbkdf2-sha256";
 constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
 // Bounds on a stored iteration count: a damaged value cannot make a check hang.
+// A value beyond them is no hash of ours: it is compared as text.
 constexpr qint64 MinIterations = 1;
-constexpr qint64 MaxIterations = 10'000'000;
+constexpr qint64 MaxIterations = 2'000'000;
 
 struct Hashed {
     int iterations = 0;
@@ -94,9 +95,14 @@ bool PasswordStore::store(const QString& password) const {
 bool PasswordStore::check(const QString& entry) const {
     const QString stored = storedValue();
     if (!matches(entry, stored)) return false;
-    if (!stored.isEmpty() && !isHashed(stored)) {
+    Hashed h;
+    if (!stored.isEmpty() && !parse(stored, h)) {
         // A password left in the clear by an earlier installation: keep only its hash.
         if (store(entry)) qCInfo(lcPassword) << "the stored password was replaced by its hash";
+    } else if (!stored.isEmpty() && h.iterations < iterations_) {
+        // A hash made with fewer iterations than are used now: made again, as strong as a new one.
+        if (store(entry))
+            qCInfo(lcPassword) << "the stored password hash was made again with more iterations";
     }
     return true;
 }

@@ -12,16 +12,19 @@ namespace station {
 // compared in constant time. Nothing stored means the empty password. A stored
 // value not of that form was left by an earlier installation and is the
 // password itself: it is compared as text and replaced by its hash at the first
-// correct entry. The password itself is never logged, shown or stored.
+// correct entry, as is a hash made with fewer iterations than are used now. A
+// stored iteration count beyond a bound is no hash of ours, so a damaged value
+// cannot make a check run for long. The password itself is never logged,
+// shown or stored.
 class PasswordStore {
 public:
-    // About 0.2 s per check on the station PC.
-    static constexpr int DefaultIterations = 160000;
+    // PBKDF2-SHA256 as common guidance has it now; well under a second per check.
+    static constexpr int DefaultIterations = 600000;
 
     explicit PasswordStore(int iterations = DefaultIterations) : iterations_(iterations) {}
 
     // Checks an entry against the stored value (read anew at every call); a
-    // plain stored value that matches is replaced by its hash.
+    // plain stored value or a weaker hash that matches is replaced by a new hash.
     bool check(const QString& entry) const;
 
     enum class Change { Stored, ConfirmMismatch, OldIncorrect, NotWritten };
