@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -344,6 +345,9 @@ private slots:
         const QByteArray ticket = lptTicket(true);
         platform::DeviceLinePrinter lpt;
         const double t0 = env.clock().seconds();
+        // A failure is logged with the device's path.
+        if (!printed)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(fifo)));
         QCOMPARE(lpt.print(ticket), printed);
         QCOMPARE(env.clock().seconds() - t0, waited);
         if (printed) {
