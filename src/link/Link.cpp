@@ -52,7 +52,7 @@ void Link::Delay(double sec) {
     waitUntilDeadline([end] { return end; }, [] { return false; });
 }
 
-bool Link::sendAndWait(const QByteArray& frame) {
+bool Link::sendAndWait(const QByteArray& frame, const std::function<void()>& sent) {
     ReplyFlag = false;
     if (frame.isEmpty()) return false;
     // The busy test runs before each character; but only events can set
@@ -64,6 +64,7 @@ bool Link::sendAndWait(const QByteArray& frame) {
         rx.RxBusy = false;
     }
     comm_.SendString(frame);
+    if (sent) sent();
     // The system takes the frame at once; the answer wait counts from when
     // its last character has left the line.
     AckDeadline = platform::clock().seconds() + comm_.lineSeconds(frame.size()) + AnswerWait;
@@ -80,10 +81,11 @@ bool Link::SendFrameLong(const QByteArray& frame) {
     return sendAndWait(frame);
 }
 
-bool Link::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data) {
+bool Link::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data,
+                   const std::function<void()>& sent) {
     if (!comm_.isOpen()) return false;
     rx.RxBuf.clear();
-    return SendFrame(BuildFrame(addr, code, data));
+    return sendAndWait(BuildFrame(addr, code, data), sent);
 }
 
 bool Link::SendText(quint8 addr, const QByteArray& code, const QByteArray& text) {

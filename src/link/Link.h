@@ -56,8 +56,10 @@ public:
     bool SendFrame(const QByteArray& frame);
     bool SendFrameLong(const QByteArray& frame);
 
-    // False without sending when the port is closed.
-    bool SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data);
+    // False without sending when the port is closed. `sent`, when given, runs once
+    // the frame has been written and before its answer wait begins.
+    bool SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data,
+                 const std::function<void()>& sent = {});
     // Keypad display text; code is not sent. False without sending when the port is closed.
     bool SendText(quint8 addr, const QByteArray& code, const QByteArray& text);
     // Board frame to LongDest. False without sending when the port is closed.
@@ -79,7 +81,7 @@ public:
     static constexpr int MaxDispatchDepth = 16;
 
 private:
-    bool sendAndWait(const QByteArray& frame);
+    bool sendAndWait(const QByteArray& frame, const std::function<void()>& sent = {});
     void waitUntilDeadline(const std::function<double()>& deadline, const std::function<bool()>& done);
     void pumpInput();
     void dispatch(FrameHandler handler);

@@ -1,33 +1,89 @@
 #include "LinePrinter.h"
 
+#include "Clock.h"
 #include "SettingsStore.h"
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLpt, "quintaro.lpt")
 
 namespace platform {
 
+namespace {
+
+// A device that reports itself writable while it still refuses bytes is
+// tried again after this pause, so the wait never spins.
+constexpr double RetryPause = 0.05;
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+} // namespace
+
 bool DeviceLinePrinter::print(const QByteArray& bytes) {
-    lastPath_ = lptDevicePath();
-    QFile device(lastPath_);
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly |
-                     QIODevice::Unbuffered)) {
-        qCWarning(lcLpt) << "LPT1: cannot open" << lastPath_ << ":" << device.errorString();
+    // Read once: the path may be changed by a window that runs during the wait.
+    const QString path = lptDevicePath();
+    lastPath_ = path;
+    Fd device;
+    const QByteArray native = QFile::encodeName(path);
+    do
+        device.fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (device.fd < 0 && errno == EINTR);
+    if (device.fd < 0) {
+        qCWarning(lcLpt) << "LPT1: cannot open" << path << ":" << std::strerror(errno);
         return false;
     }
-    qint64 done = 0;
+
+    Clock& clock = platform::clock();
+    const double deadline = clock.seconds() + LptWriteTimeout;
+    qsizetype done = 0;
+    bool writable = false;
+    // A device whose driver cannot tell when it has room reports itself writable
+    // all the time; once that is seen it is only tried again after each pause.
+    bool trustNotifier = true;
+    QSocketNotifier notifier(device.fd, QSocketNotifier::Write);
+    notifier.setEnabled(false);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &notifier, [&] {
+        writable = true;
+        notifier.setEnabled(false);
+    });
     while (done < bytes.size()) {
-        const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            qCWarning(lcLpt) << "LPT1: cannot write to" << lastPath_ << ":" << device.errorString();
-            device.close();
+        const ssize_t n = ::write(device.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            qCWarning(lcLpt) << "LPT1: cannot write to" << path << ":" << std::strerror(errno);
             return false;
         }
-        done += n;
+        if (writable) trustNotifier = false;
+        // The printer takes nothing now: wait for it on the station's clock.
+        if (clock.seconds() >= deadline || clock.ending()) {
+            qCWarning(lcLpt) << "LPT1:" << path << "took" << done << "of" << bytes.size() << "bytes within"
+                             << LptWriteTimeout << "s; the print failed";
+            return false;
+        }
+        writable = false;
+        notifier.setEnabled(trustNotifier);
+        const double until = std::min(deadline, clock.seconds() + RetryPause);
+        clock.waitUntil([until] { return until; }, [&writable] { return writable; });
+        notifier.setEnabled(false);
     }
-    device.close();
     return true;
 }
 

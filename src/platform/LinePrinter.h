@@ -15,9 +15,16 @@ public:
     virtual bool print(const QByteArray& bytes) = 0;
 };
 
+// Longest wait, in seconds, for a printer to take one print job.
+constexpr double LptWriteTimeout = 2.5;
+
 // "LPT1" as a device file: Ports/LPT1 of the settings store, else /dev/lp0.
 // The path is opened for writing but never created, so a missing printer is
 // a failure and not a new file; a plain file already there is appended to.
+// Neither the opening nor the writing blocks the window thread: a device that
+// has no reader (a FIFO) fails at once, and one that takes its bytes slowly is
+// waited for on the station's clock, events processed meanwhile, for at most
+// LptWriteTimeout; what it has not taken by then makes the print a failure.
 class DeviceLinePrinter : public LinePrinter {
 public:
     bool print(const QByteArray& bytes) override;

@@ -13,7 +13,7 @@ constexpr char Circumflex = char(0xE2), CircAcute = char(0xE1), CircGrave = char
                CircTilde = char(0xE3), CircDot = char(0xE4);
 constexpr char Breve = char(0xEA), BreveAcute = char(0xE9), BreveGrave = char(0xE8), BreveHook = char(0xFA),
                BreveTilde = char(0xFC), BreveDot = char(0xEB);
-// The dot below under y has a mark of its own.
+// The y with a dot below is one byte of its own (capital CE), not y and a mark.
 constexpr char DotY = char(0xEE);
 
 char upperMark(char mark) {
@@ -55,7 +55,6 @@ struct Tables {
         static const char plainTones[5] = {Acute, Grave, Hook, Tilde, Dot};
         static const char circTones[5] = {CircAcute, CircGrave, CircHook, CircTilde, CircDot};
         static const char breveTones[5] = {BreveAcute, BreveGrave, BreveHook, BreveTilde, BreveDot};
-        static const char yTones[5] = {Acute, Grave, Hook, Tilde, DotY};
 
         tones('a', QStringLiteral("áàảãạ"), plainTones);
         add(QStringLiteral("â"), QByteArray("a") + Circumflex);
@@ -77,7 +76,11 @@ struct Tables {
         add(QStringLiteral("ư"), QByteArray(1, char(0xF6)));
         tones(char(0xF6), QStringLiteral("ứừửữự"), plainTones);
 
-        tones('y', QStringLiteral("ýỳỷỹỵ"), yTones);
+        static const char yTones[4] = {Acute, Grave, Hook, Tilde};
+        for (int t = 0; t < 4; ++t)
+            add(QStringLiteral("ýỳỷỹ").mid(t, 1), QByteArray("y") + yTones[t]);
+        add(QStringLiteral("ỵ"), QByteArray(1, DotY));
+        // A y followed by the common dot-below mark is read as the same letter.
         decode.insert(QByteArray("y") + Dot, QStringLiteral("ỵ").at(0));
         decode.insert(QByteArray("Y") + upperMark(Dot), QStringLiteral("Ỵ").at(0));
 

@@ -67,7 +67,7 @@ void TicketIssue::OnTicketKeys() {
     const quint16 keys = KeyBitmap(frame);
     for (int key = 1; key <= BitmapKeys; ++key)
         if ((keys >> (key - 1)) & 1 && !locks_.isKeyLocked(key)) IssueTicket(quint8(key), requester);
-    link_.SendCmd(requester, "F3", "000000000");
+    link_.SendCmd(requester, "F3", "000000000", {});
     link_.SetReplyFlag();
 }
 
@@ -102,41 +102,56 @@ void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
     q.takeSlot();
     changed();
 
-    bool handedOver = true;
+    // The number waits, and is saved, the moment the ticket's last frame has gone
+    // out: a kill or shut-down during that frame's answer wait must not leave a
+    // printed ticket out of the queue.
+    bool waiting = false;
+    const auto handedOver = [&] {
+        if (waiting) return;
+        waiting = true;
+        makeWaiting(key, slot, num);
+    };
     switch (route) {
     case Route::Lpt:
-        handedOver = printing_.printOnLpt(num);
+        if (!printing_.printOnLpt(num)) {
+            qCWarning(lcIssue) << "ticket" << num << "of key" << key
+                               << "not printed; the number stays unused";
+            return;
+        }
         break;
     case Route::Board:
-        printing_.printThroughBoard(num, requester);
+        printing_.printThroughBoard(num, requester, handedOver);
         break;
     case Route::Rom:
-        SendTicketToPrinterBoard(num, requester);
+        SendTicketToPrinterBoard(num, requester, handedOver);
         break;
     case Route::OutOfHours:
         break;
     }
-    if (!handedOver) {
-        qCWarning(lcIssue) << "ticket" << num << "of key" << key << "not printed; the number stays unused";
-        return;
-    }
+    // The controller routes count as handed over also when nothing could be sent.
+    handedOver();
+}
+
+void TicketIssue::makeWaiting(quint8 key, int slot, const QByteArray& num) {
     // A day reset during the printing has emptied the queue: the number belongs to no queue now.
-    NumQueue& after = queues_.KeyQueue[key];
-    if (after.Num[slot] != num) {
+    NumQueue& q = queues_.KeyQueue[key];
+    if (q.Num[slot] != num) {
         qCWarning(lcIssue) << "ticket" << num << "of key" << key << "printed across a day reset; not queued";
         return;
     }
-    after.Status[slot] = StatusWaiting;
+    q.Status[slot] = StatusWaiting;
     changed();
 }
 
-void TicketIssue::SendTicketToPrinterBoard(const QByteArray& num, quint8 requester) {
+void TicketIssue::SendTicketToPrinterBoard(const QByteArray& num, quint8 requester,
+                                           const std::function<void()>& lastSent) {
     const QList<RomFrame> frames = RomTicket(num, platform::clock().wallNow());
     const quint8 board = printerBoardOf(requester);
     if (board == 0) return;
     for (int i = 0; i < frames.size(); ++i) {
-        link_.SendCmd(board, frames[i].code, frames[i].data);
-        if (i < 2) link_.Delay(RomTicketPause);
+        const bool last = i + 1 == frames.size();
+        link_.SendCmd(board, frames[i].code, frames[i].data, last ? lastSent : std::function<void()>{});
+        if (!last) link_.Delay(RomTicketPause);
     }
 }
 

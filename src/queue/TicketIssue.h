@@ -27,8 +27,11 @@ public:
     virtual bool chkPrint() = 0;
     // The ticket with its title lines on the parallel-port printer; false when it was not printed.
     virtual bool printOnLpt(const QByteArray& num) = 0;
-    // The ticket text with its title lines through the controller to the printer board of `requester`.
-    virtual void printThroughBoard(const QByteArray& num, quint8 requester) = 0;
+    // The ticket text with its title lines through the controller to the printer board of
+    // `requester`; `lastSent` runs as soon as its last frame has gone out, before that
+    // frame's answer wait (not at all when nothing is sent).
+    virtual void printThroughBoard(const QByteArray& num, quint8 requester,
+                                   const std::function<void()>& lastSent) = 0;
     // The out-of-hours notice to the printer board of `requester`.
     virtual void printOutOfHours(quint8 requester) = 0;
 };
@@ -40,8 +43,10 @@ public:
     // The frame being handled (RxBuf) and its sender (FrameAddr).
     virtual QByteArray RxBuf() const = 0;
     virtual quint8 FrameAddr() const = 0;
-    // Sends one command frame and waits for its answer (not used).
-    virtual void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9) = 0;
+    // Sends one command frame and waits for its answer (not used). `sent`, when
+    // given, runs as soon as the frame has gone out, before the answer wait.
+    virtual void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
+                         const std::function<void()>& sent) = 0;
     // Waits, processing events.
     virtual void Delay(double seconds) = 0;
     // Ends the answer wait of the poll that brought the frame.
@@ -86,11 +91,14 @@ public:
     void IssueTicket(quint8 key);
     // One ticket of `key`, printed for keypad `requester`.
     void IssueTicket(quint8 key, quint8 requester);
-    // The template ticket's three frames to the printer board of `requester`.
-    void SendTicketToPrinterBoard(const QByteArray& num, quint8 requester);
+    // The template ticket's three frames to the printer board of `requester`;
+    // `lastSent` runs once the last of them has gone out, before its answer wait.
+    void SendTicketToPrinterBoard(const QByteArray& num, quint8 requester,
+                                  const std::function<void()>& lastSent = {});
 
 private:
     void changed();
+    void makeWaiting(quint8 key, int slot, const QByteArray& num);
 
     Queues& queues_;
     TicketLink& link_;

@@ -12,8 +12,9 @@ quint8 LinkBus::FrameAddr() const {
     return link_.rx.FrameAddr;
 }
 
-void LinkBus::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9) {
-    link_.SendCmd(addr, code, data9);
+void LinkBus::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
+                      const std::function<void()>& sent) {
+    link_.SendCmd(addr, code, data9, sent);
 }
 
 void LinkBus::Delay(double seconds) {

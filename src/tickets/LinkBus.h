@@ -16,7 +16,8 @@ public:
 
     QByteArray RxBuf() const override;
     quint8 FrameAddr() const override;
-    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9) override;
+    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
+                 const std::function<void()>& sent) override;
     void Delay(double seconds) override;
     void SetReplyFlag() override;
 

@@ -22,8 +22,10 @@ bool TicketPrinter::printOnLpt(const QByteArray& num) {
     return Print_Char(lpt_, num, titles_.titles(), platform::clock().wallNow());
 }
 
-void TicketPrinter::printThroughBoard(const QByteArray& num, quint8 requester) {
-    PrintDirect(bus_, requester, Build_Print_Char(num, titles_.titles(), platform::clock().wallNow()));
+void TicketPrinter::printThroughBoard(const QByteArray& num, quint8 requester,
+                                      const std::function<void()>& lastSent) {
+    PrintDirect(bus_, requester, Build_Print_Char(num, titles_.titles(), platform::clock().wallNow()),
+                lastSent);
 }
 
 void TicketPrinter::printOutOfHours(quint8 requester) {

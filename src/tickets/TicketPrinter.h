@@ -20,7 +20,8 @@ public:
     bool chkLPT() override;
     bool chkPrint() override;
     bool printOnLpt(const QByteArray& num) override;
-    void printThroughBoard(const QByteArray& num, quint8 requester) override;
+    void printThroughBoard(const QByteArray& num, quint8 requester,
+                           const std::function<void()>& lastSent) override;
     void printOutOfHours(quint8 requester) override;
 
 private:

@@ -5,6 +5,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcTickets, "quintaro.tickets")
 
 namespace tickets {
@@ -17,8 +19,9 @@ QByteArray spaces(int n) {
     return n > 0 ? QByteArray(n, ' ') : QByteArray();
 }
 
+// Blank: nothing but spaces. A tab or a line-end byte is printed.
 bool isBlank(const QByteArray& s) {
-    return s.trimmed().isEmpty();
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
 
 // STT block: centred and doubled; neither is undone inside it.
@@ -133,12 +136,14 @@ QList<QByteArray> PrintChunks(const QByteArray& text) {
     return chunks;
 }
 
-void PrintDirect(PrinterBus& bus, quint8 requester, const QByteArray& text) {
+void PrintDirect(PrinterBus& bus, quint8 requester, const QByteArray& text,
+                 const std::function<void()>& lastSent) {
     // Chosen once: frames handled during the pauses do not move the ticket to another board.
     const quint8 board = queue::printerBoardOf(requester);
     if (board == 0) return;
-    for (const QByteArray& chunk : PrintChunks(text)) {
-        bus.SendCmd(board, "F2", chunk);
+    const QList<QByteArray> chunks = PrintChunks(text);
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        bus.SendCmd(board, "F2", chunks[i], i + 1 == chunks.size() ? lastSent : std::function<void()>{});
         bus.Delay(ChunkPause);
     }
 }

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+
 namespace platform {
 class LinePrinter;
 }
@@ -67,8 +69,10 @@ QList<QByteArray> PrintChunks(const QByteArray& text);
 class PrinterBus {
 public:
     virtual ~PrinterBus() = default;
-    // Sends one command frame (its answer is waited for but not used).
-    virtual void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9) = 0;
+    // Sends one command frame (its answer is waited for but not used); `sent`,
+    // when given, runs as soon as the frame has gone out, before the answer wait.
+    virtual void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
+                         const std::function<void()>& sent) = 0;
     // Waits `seconds`, processing events.
     virtual void Delay(double seconds) = 0;
 };
@@ -78,6 +82,8 @@ constexpr double ChunkPause = 0.02;
 
 // Sends `text` in "F2" chunks to the printer board of keypad `requester`, each
 // followed by a pause. Nothing is sent for another address or a short text.
-void PrintDirect(PrinterBus& bus, quint8 requester, const QByteArray& text);
+// `lastSent` runs once the last chunk has gone out, before its answer wait.
+void PrintDirect(PrinterBus& bus, quint8 requester, const QByteArray& text,
+                 const std::function<void()>& lastSent = {});
 
 } // namespace tickets

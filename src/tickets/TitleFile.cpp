@@ -10,8 +10,8 @@ namespace tickets {
 namespace {
 
 constexpr int LineCount = 6;
-// A line holds a quoted title and its line end; anything longer is damage.
-constexpr qsizetype MaxLineRead = 4096;
+// A line holds a quoted title; anything longer is damage.
+constexpr qsizetype MaxLineRead = MaxTitleLength + 2;
 
 void readCheck(const QByteArray& value, int& field) {
     const QByteArray v = value.trimmed();

@@ -22,8 +22,9 @@ struct TitleSettings {
 
 inline const QString TitleFileName = QStringLiteral("title.txt");
 
-// Longest title line kept, in bytes.
-constexpr int MaxTitleLength = 255;
+// Longest title line kept, in bytes: the general line limit of the settings
+// loaders, so a long line written by an earlier version comes back whole.
+constexpr int MaxTitleLength = 8 * 1024;
 
 QByteArray buildTitleFile(const TitleSettings& s);
 

@@ -31,8 +31,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -217,7 +220,69 @@ class TstRoads : public QObject {
     Q_OBJECT
 private slots:
     void ticketsAreQueuedThenCalledFinishedMovedAndRecalled();
+    void lptPrinterThatTakesNothingHoldsNoPolling_data();
+    void lptPrinterThatTakesNothingHoldsNoPolling();
 };
+
+void TstRoads::lptPrinterThatTakesNothingHoldsNoPolling_data() {
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("FIFO nobody opened") << false;
+    QTest::newRow("FIFO whose reader takes nothing") << true;
+}
+
+// "LPT1" on a FIFO: the ticket fails within the bounded wait, the polling goes on,
+// the number stays unused, and the next ticket on a working printer gets the next one.
+void TstRoads::lptPrinterThatTakesNothingHoldsNoPolling() {
+    QFETCH(bool, reader);
+    Road r;
+    r.env.writeFile(QStringLiteral("title.txt"),
+                    "\"BANK\"\r\n\"\"\r\n\"THANKS\"\r\n\"\"\r\n\"0\"\r\n\"1\"\r\n");
+    const QString fifo = r.env.path(QStringLiteral("lp0"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    platform::settingsStore()->setValue(QStringLiteral("Ports/LPT1"), fifo);
+    int readEnd = -1;
+    if (reader) {
+        readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(readEnd >= 0);
+        const int fill = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(fill >= 0);
+        QVERIFY(::fcntl(fill, F_SETPIPE_SZ, 4096) >= 0);
+        const QByteArray page(4096, 'x');
+        QCOMPARE(::write(fill, page.constData(), size_t(page.size())), ssize_t(page.size()));
+        ::close(fill);
+    }
+    r.startUp();
+
+    r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
+    r.bus.queueAnswer(sim::SimBus::KeypadAA, "XC", "000000000"); // polling goes on after the ticket
+    QList<sim::SimFrame> sent = r.drive();
+    QCOMPARE(cmds(sent, 0xFF, "F3").size(), 1);
+    qsizetype at = 0;
+    while (!(sent[at].addrValue() == 0xFF && sent[at].code == "F3"))
+        ++at;
+    qsizetype request = at, next = at;
+    while (request >= 0 && !sent[request].isPollOf(0xFF))
+        --request;
+    while (next < sent.size() && !sent[next].isPoll())
+        ++next;
+    QVERIFY(request >= 0 && next < sent.size());
+    QVERIFY2(sent[next].startTime - sent[request].endTime < 3.0,
+             qPrintable(QString::number(sent[next].startTime - sent[request].endTime)));
+    QCOMPARE(r.station->queues.KeyQueue[1].Status[1], queue::StatusEmpty);
+    QCOMPARE(r.station->queues.KeyQueue[1].Next, qint16(2));
+
+    // A working printer: the next number.
+    r.env.writeFile(QStringLiteral("lp1"), QByteArray());
+    platform::settingsStore()->setValue(QStringLiteral("Ports/LPT1"), r.env.path(QStringLiteral("lp1")));
+    r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
+    r.drive();
+    QVERIFY(r.env.readFile(QStringLiteral("lp1"))
+                .contains("STT: \x1b\x21\x30"
+                          "0002"));
+    QCOMPARE(r.station->queues.KeyQueue[1].Status[2], queue::StatusWaiting);
+    QCOMPARE(r.station->queues.KeyQueue[1].Status[1], queue::StatusEmpty);
+    if (readEnd >= 0) ::close(readEnd);
+}
 
 void TstRoads::ticketsAreQueuedThenCalledFinishedMovedAndRecalled() {
     Road r;

@@ -39,7 +39,9 @@ private slots:
                                << QByteArray("a\xEA"
                                              "A\xCB");
         QTest::newRow("marked i") << QStringLiteral("íìỉĩịĨ") << QByteArray("\xED\xEC\xE6\xF3\xF2\xD3");
-        QTest::newRow("y with dot") << QStringLiteral("ỵỴ") << QByteArray("y\xEEY\xCE");
+        QTest::newRow("y with dot") << QStringLiteral("ỵỴ") << QByteArray("\xEE\xCE");
+        QTest::newRow("y with dot after a letter") << QStringLiteral("kỵ KỴ") << QByteArray("k\xEE K\xCE");
+        QTest::newRow("y before y with dot") << QStringLiteral("yỵYỴ") << QByteArray("y\xEEY\xCE");
         QTest::newRow("caption") << QStringLiteral("LÚC KHỞI ĐỘNG")
                                  << QByteArray("LU\xD9"
                                                "C KH\xD4\xDBI \xD1O\xC4NG");

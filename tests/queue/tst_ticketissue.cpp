@@ -31,9 +31,12 @@ class FakeLink : public TicketLink {
 public:
     QByteArray RxBuf() const override { return rx; }
     quint8 FrameAddr() const override { return from; }
-    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9) override {
+    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
+                 const std::function<void()>& sent) override {
         rx.clear(); // as the link does
         events.append({"send", addr, code, data9});
+        if (sent) sent();
+        if (answerWait) answerWait();
     }
     void Delay(double seconds) override { events.append({"delay", 0, {}, {}, seconds}); }
     void SetReplyFlag() override { ++replyFlags; }
@@ -47,6 +50,7 @@ public:
     quint8 from = 0;
     int replyFlags = 0;
     QList<Event> events;
+    std::function<void()> answerWait; // runs in each frame's answer wait
 };
 
 class FakePrinting : public TicketPrinting {
@@ -59,13 +63,15 @@ public:
         if (during) during();
         return lptWorks;
     }
-    void printThroughBoard(const QByteArray& num, quint8 requester) override {
+    void printThroughBoard(const QByteArray& num, quint8 requester,
+                           const std::function<void()>& lastSent) override {
         log_.append({"board", requester, {}, num});
         if (during) during();
+        if (lastSent && boardSends) lastSent();
     }
     void printOutOfHours(quint8 requester) override { log_.append({"notice", requester, {}, {}, 0}); }
 
-    bool lpt = false, rom = false, lptWorks = true;
+    bool lpt = false, rom = false, lptWorks = true, boardSends = true;
     std::function<void()> during; // runs while a ticket prints
 private:
     QList<Event>& log_;
@@ -244,6 +250,35 @@ private slots:
         QCOMPARE(f.trace(), QStringList({"fd F5 000000007", "delay 0.15", "fd F0 000131226", "delay 0.15",
                                          "fd F1 000090503", "aa F3 000000000"}));
         QCOMPARE(f.queues.KeyQueue[1].Status[7], StatusWaiting);
+    }
+
+    // The number waits, and is saved, once the template's last frame ("F1") has
+    // gone out: in its answer wait, not only after it. Before it, it is reserved.
+    void romTicketWaitsFromItsLastFrame() {
+        Fixture f;
+        f.printing.rom = true;
+        QStringList seen; // frame code: the slot's status and the last save's, in that frame's answer wait
+        f.link.answerWait = [&] {
+            const Event& e = f.link.events.last();
+            seen << QString("%1 %2/%3")
+                        .arg(QString::fromLatin1(e.code))
+                        .arg(f.queues.KeyQueue[1].Status[1])
+                        .arg(f.saves.last().status1);
+        };
+        f.link.receive(0xFF, "010000000");
+        f.issue.OnTicketKeys();
+        QCOMPARE(seen, QStringList({"F5 0/0", "F0 0/0", "F1 1/1", "F3 1/1"}));
+        QCOMPARE(f.saves.size(), 2);
+    }
+
+    // A controller route that sends nothing still counts as handed over.
+    void boardRouteThatSendsNothingStillWaits() {
+        Fixture f;
+        f.printing.boardSends = false;
+        f.link.receive(0xFF, "010000000");
+        f.issue.OnTicketKeys();
+        QCOMPARE(f.queues.KeyQueue[1].Status[1], StatusWaiting);
+        QCOMPARE(f.saves.size(), 2);
     }
 
     void unknownSenderIsNumberedAndAnswered() {

@@ -106,6 +106,29 @@ private slots:
         QCOMPARE(env.readFile("title.txt"), file);
     }
 
+    // Lines longer than any title box of old are kept whole up to the loaders'
+    // line limit, and written back as they were.
+    void longLinesRoundTrip_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("328 bytes") << 328;
+        QTest::newRow("at the limit") << int(tickets::MaxTitleLength);
+    }
+    void longLinesRoundTrip() {
+        QFETCH(int, length);
+        TestEnv env;
+        QByteArray line;
+        for (int i = 0; i < length; ++i)
+            line += char('A' + i % 26);
+        const QByteArray file =
+            "\"" + line + "\"\r\n\"\"\r\n\"" + line.left(300) + "\"\r\n\"\"\r\n\"0\"\r\n\"1\"\r\n";
+        env.writeFile("title.txt", file);
+        frmTitle& w = Title::get();
+        QCOMPARE(w.txtTitle(0)->text().size(), length);
+        QVERIFY(w.chkLPT()->isChecked());
+        w.cmdOK_Click();
+        QCOMPARE(env.readFile("title.txt"), file);
+    }
+
     void okWritesTheSixLines() {
         TestEnv env;
         frmTitle& w = Title::get();

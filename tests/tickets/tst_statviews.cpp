@@ -229,6 +229,42 @@ private slots:
         QCOMPARE(column([&](int i) { return v.lblNam(i); }), figures("9", "0", "0", "0"));
     }
 
+    // A year step recounts from what the boxes show, also when it lands on the
+    // year the up-down last set itself (the box having been typed over).
+    void monthViewYearStepAfterATypedYear_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("month");
+        QTest::addColumn<QStringList>("total");
+        QTest::newRow("2025 up to 2026")
+            << "2025" << true << "2026" << figures("2", "1", "4", "0") << figures("5", "1", "4", "0");
+        QTest::newRow("2027 down to 2026")
+            << "2027" << false << "2026" << figures("2", "1", "4", "0") << figures("5", "1", "4", "0");
+        QTest::newRow("2099 up stays 2099")
+            << "2099" << true << "2099" << figures("0", "0", "0", "0") << figures("0", "0", "0", "0");
+    }
+    void monthViewYearStepAfterATypedYear() {
+        QFETCH(QString, typed);
+        QFETCH(bool, up);
+        QFETCH(QString, year);
+        QFETCH(QStringList, month);
+        QFETCH(QStringList, total);
+        TestEnv env;
+        writeYear();
+        writeDay(QDate(2027, 12, 1), dayWith({{4, 6}}));
+        frmViewMonth v;
+        v.txtYear()->setText(typed);
+        // The month steps away and back: the typed year's figures for the month.
+        QTest::mouseClick(v.UDDate()->downButton(), Qt::LeftButton);
+        QTest::mouseClick(v.UDDate()->upButton(), Qt::LeftButton);
+        QCOMPARE(v.txtDate()->text(), QStringLiteral("12"));
+        QTest::mouseClick(up ? v.UdYear()->upButton() : v.UdYear()->downButton(), Qt::LeftButton);
+        QCOMPARE(v.txtYear()->text(), year);
+        QCOMPARE(column([&](int i) { return v.lblSo(i); }), month);
+        QCOMPARE(column([&](int i) { return v.lblNam(i); }), total);
+    }
+
     // ---- printing the views ----
 
     void viewsPrintOnePageToPdf() {

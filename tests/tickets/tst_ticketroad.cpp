@@ -264,6 +264,46 @@ private slots:
         QCOMPARE(r.framesTo(0xFF, "F3").size(), 1);
     }
 
+    // From the moment a ticket's last frame (or its last byte to LPT1) has gone
+    // out, its number waits on disk: a kill or a shut-down in that frame's answer
+    // wait, or later, finds it waiting.
+    void printedTicketWaitsOnDiskInItsLastAnswerWait_data() {
+        QTest::addColumn<QByteArray>("switches"); // chkPrint, chkLPT
+        QTest::newRow("LPT1 text") << QByteArray("\"0\"\r\n\"1\"\r\n");
+        QTest::newRow("printer-board text") << QByteArray("\"0\"\r\n\"0\"\r\n");
+        QTest::newRow("board template") << QByteArray("\"1\"\r\n\"0\"\r\n");
+    }
+    void printedTicketWaitsOnDiskInItsLastAnswerWait() {
+        QFETCH(QByteArray, switches);
+        Road r(switches);
+        platform::settingsStore()->setValue("Ports/LPT1", r.env.path("lp0"));
+        r.env.writeFile("lp0", "");
+        const QString dayName = queue::dayFileName(r.env.clock().wallNow().date());
+        QByteArray onDisk;
+        const auto snapshot = [&] {
+            if (onDisk.isEmpty()) onDisk = r.env.readFile(dayName);
+        };
+        // The board has the whole ticket when its last frame arrives; after an
+        // LPT1 ticket the first frame is the keypad's "F3".
+        QObject::connect(&r.bus, &sim::SimBus::ticketPrinted, &r.bus, snapshot);
+        QObject::connect(&r.bus, &sim::SimBus::frameReceived, &r.bus, [&](const sim::SimFrame& f) {
+            if (f.code == "F3") snapshot();
+        });
+        r.bus.pressTicketKeys(0xFF, 0x1);
+        r.poll(0xFF);
+        QVERIFY(!onDisk.isEmpty());
+        r.env.writeFile("snapshot.txt", onDisk);
+        queue::Queues restarted;
+        restarted.InitDefault();
+        queue::LockLine locks;
+        const QDate today = r.env.clock().wallNow().date();
+        QCOMPARE(queue::loadDayFile(r.env.path("snapshot.txt"), today, restarted, locks),
+                 queue::LoadResult::Loaded);
+        QCOMPARE(restarted.KeyQueue[1].Num[1], "0001");
+        QCOMPARE(restarted.KeyQueue[1].Status[1], queue::StatusWaiting);
+        QCOMPARE(restarted.KeyQueue[1].Next, 2);
+    }
+
     void aPrintedNumberSurvivesAKill() {
         Road r;
         QByteArray fileWhilePrinting;

@@ -7,7 +7,14 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QtTest>
+#include <functional>
 
 using namespace tickets;
 
@@ -81,8 +88,10 @@ struct Sent {
 
 class RecordingBus : public PrinterBus {
 public:
-    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9) override {
+    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
+                 const std::function<void()>& done) override {
         sent.append({addr, code, data9, 0});
+        if (done) done();
     }
     void Delay(double seconds) override {
         if (!sent.isEmpty()) sent.last().delayAfter += seconds;
@@ -145,6 +154,28 @@ private slots:
         // Empty header and footer still print as framed blank lines; the optional ones do not.
         QVERIFY(t.contains(CRLF + "|" + sp(38) + "|" + CRLF + "|" + eq(38) + "|" + CRLF + CRLF));
         QCOMPARE(t.count("|" + sp(38) + "|"), 2);
+    }
+
+    // Only spaces make an optional title line blank; a tab or a line-end byte is printed.
+    void optionalLineBlankBySpacesOnly_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("spaces") << QByteArray("    ") << false;
+        QTest::newRow("tab") << QByteArray("\t") << true;
+        QTest::newRow("spaces around a CR") << QByteArray(" \r ") << true;
+        QTest::newRow("LF") << QByteArray("\n") << true;
+        QTest::newRow("text between spaces") << QByteArray("  X  ") << true;
+    }
+    void optionalLineBlankBySpacesOnly() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, printed);
+        const TicketTitles t{"NGAN HANG", line, "CAM ON QUY KHACH", line};
+        for (int inner : {BoardFrameInner, LptFrameInner}) {
+            const QByteArray text =
+                inner == BoardFrameInner ? Build_Print_Char("0007", t, When) : lptTicketText("0007", t, When);
+            QCOMPARE(text.count(AlignStr(line, inner)), printed ? 2 : 0);
+        }
     }
 
     void lptForm() {
@@ -220,11 +251,14 @@ private slots:
         QFETCH(int, board);
         RecordingBus bus;
         const QByteArray t = Build_Print_Char("0007", Plain, When);
-        PrintDirect(bus, quint8(requester), t);
+        QList<qsizetype> lastSentAfter; // frames sent when the last-frame callback ran
+        PrintDirect(bus, quint8(requester), t, [&] { lastSentAfter << bus.sent.size(); });
         if (board == 0) {
             QVERIFY(bus.sent.isEmpty());
+            QVERIFY(lastSentAfter.isEmpty());
             return;
         }
+        QCOMPARE(lastSentAfter, QList<qsizetype>({bus.sent.size()}));
         const QList<QByteArray> expected = PrintChunks(t);
         QCOMPARE(bus.sent.size(), expected.size());
         for (int i = 0; i < bus.sent.size(); ++i) {
@@ -265,6 +299,62 @@ private slots:
         QVERIFY(lpt.print("one\r\n"));
         QVERIFY(lpt.print(bytes({0x1d, 0x56, 0x42, 0x05})));
         QCOMPARE(env.readFile("lp0"), "one\r\n" + bytes({0x1d, 0x56, 0x42, 0x05}));
+    }
+
+    // A printer that takes nothing never holds the station: a FIFO without a
+    // reader fails at once; one whose reader stops taking bytes fails after the
+    // bounded wait; one read slowly is waited for, on the station's clock.
+    void lptDeviceThatTakesNothing_data() {
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<double>("readEvery"); // 0: the reader takes nothing
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<double>("waited");
+        QTest::newRow("no reader") << false << 0.0 << false << 0.0;
+        QTest::newRow("reader takes nothing") << true << 0.0 << false << platform::LptWriteTimeout;
+        QTest::newRow("reader takes 1 KB each 0.4 s") << true << 0.4 << true << 1.6;
+    }
+    void lptDeviceThatTakesNothing() {
+        QFETCH(bool, reader);
+        QFETCH(double, readEvery);
+        QFETCH(bool, printed);
+        QFETCH(double, waited);
+        TestEnv env;
+        const QString fifo = env.path("lp0");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        platform::settingsStore()->setValue("Ports/LPT1", fifo);
+        int readEnd = -1;
+        QByteArray drained;
+        if (reader) {
+            readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(readEnd >= 0);
+            // One page of room, filled: the printer's buffer is full.
+            const int fill = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            QVERIFY(fill >= 0);
+            QVERIFY(::fcntl(fill, F_SETPIPE_SZ, 4096) >= 0);
+            const QByteArray page(4096, 'x');
+            QCOMPARE(::write(fill, page.constData(), size_t(page.size())), ssize_t(page.size()));
+            ::close(fill);
+        }
+        std::function<void()> readSome = [&] {
+            char buf[1024];
+            const ssize_t n = ::read(readEnd, buf, sizeof buf);
+            if (n > 0) drained += QByteArray(buf, int(n));
+            env.clock().schedule(readEvery, readSome);
+        };
+        if (readEvery > 0) env.clock().schedule(readEvery, readSome);
+        const QByteArray ticket = lptTicket(true);
+        platform::DeviceLinePrinter lpt;
+        const double t0 = env.clock().seconds();
+        // A failure is logged with the device's path.
+        if (!printed)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(fifo)));
+        QCOMPARE(lpt.print(ticket), printed);
+        QCOMPARE(env.clock().seconds() - t0, waited);
+        if (printed) {
+            env.clock().advance(3 * readEvery);
+            QCOMPARE(drained.mid(4096), ticket);
+        }
+        if (readEnd >= 0) ::close(readEnd);
     }
 
     void lptDeviceDefaultPath() {

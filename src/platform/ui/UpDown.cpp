@@ -40,13 +40,15 @@ void UpDown::stepBy(int delta) {
         if (ok) base = qBound(min_, typed, max_);
     }
     const int next = qBound(min_, base + delta, max_);
-    const bool changed = next != value_;
     value_ = next;
     if (buddy_) {
         const QString text = QString::number(next);
         if (buddy_->text() != text) buddy_->setText(text);
     }
-    if (changed) emit Change();
+    // Emitted on every step, even one that lands on the value the control last
+    // set itself: the box may have been typed over since, and what it shows now
+    // is what a reader of Change must use.
+    emit Change();
 }
 
 } // namespace platform

@@ -11,7 +11,8 @@ namespace platform {
 // Two arrow buttons bound to a text box, which stays the home of the value:
 // each step reads the box's number (its own last value when the box holds
 // none), moves it by the increment within the range and writes it back into
-// the box as text. Change is emitted when a step changed the value.
+// the box as text. Change is emitted after every step, so its readers work
+// from what the box shows even when the box was typed over in between.
 class UpDown : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,203 @@
+// The real station killed, or ended by SIGTERM, in the answer wait of a
+// ticket's last frame on each route: the printed number is waiting after the
+// restart, and the next ticket gets the next number.
+#include "PtyBus.h"
+#include "SimBus.h"
+#include "StationProcess.h"
+
+#include "queue/DayFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using sim::SimBus;
+using sim::SimFrame;
+using sim::StationProcess;
+
+namespace {
+
+enum class Route { Lpt, BoardText, Template };
+enum class End { Kill, Term };
+
+QByteArray titleFile(Route route) {
+    // Lines 5 and 6: chkPrint ("PRINT IN ROM") and chkLPT.
+    const QByteArray switches = route == Route::Lpt        ? "\"0\"\r\n\"1\"\r\n"
+                                : route == Route::Template ? "\"1\"\r\n\"0\"\r\n"
+                                                           : "\"0\"\r\n\"0\"\r\n";
+    return "\"BANK\"\r\n\"\"\r\n\"THANK YOU\"\r\n\"\"\r\n" + switches;
+}
+
+// Key 1's queue as the day file on disk holds it; nothing when it cannot be read.
+std::optional<queue::NumQueue> keyQueueOnDisk(const StationProcess& station, const QDate& day) {
+    const QString path = QDir(station.programDir()).filePath(StationProcess::dayFileName(day));
+    queue::Queues q;
+    q.InitDefault();
+    queue::LockLine locks;
+    if (queue::loadDayFile(path, day, q, locks) != queue::LoadResult::Loaded) return std::nullopt;
+    return q.KeyQueue[1];
+}
+
+bool waitingOnDisk(const StationProcess& station, const QDate& day, int slot) {
+    const auto q = keyQueueOnDisk(station, day);
+    return q && q->Status[slot] == queue::StatusWaiting;
+}
+
+struct Rig {
+    SimBus bus;
+    sim::PtyBus pty{bus};
+    StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
+    QString lp;
+
+    bool setUp(Route route, const QDate& today) {
+        if (!station.valid() || !pty.open()) return false;
+        const QString link =
+            station.sandboxPath(QStringLiteral("ttyBUS%1").arg(QCoreApplication::applicationPid()));
+        if (!pty.createLink(link) || !station.mapPort(link)) return false;
+        lp = station.sandboxPath(QStringLiteral("lp0"));
+        QFile printer(lp);
+        if (!printer.open(QIODevice::WriteOnly)) return false;
+        {
+            QSettings s(station.settingsPath(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Ports/LPT1"), lp);
+        }
+        const QDir demo(QStringLiteral(QUINTARO_DEMO_DIR));
+        for (const QString& name : demo.entryList(QDir::Files)) {
+            QFile f(demo.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) return false;
+            station.writeProgramFile(name, f.readAll());
+        }
+        station.writeProgramFile(QStringLiteral("title.txt"), titleFile(route));
+        queue::Queues empty;
+        empty.InitDefault();
+        station.writeProgramFile(StationProcess::dayFileName(today),
+                                 queue::buildDayFile(empty, today, queue::LockLine{}));
+        // Printer boards answer at once, so a text ticket takes no more than a few seconds.
+        bus.setAck(SimBus::PrinterFE, "XC");
+        return true;
+    }
+    QByteArray lpBytes() const {
+        QFile f(lp);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString diagnostics() { return QString::fromLocal8Bit(station.output()); }
+};
+
+} // namespace
+
+class TstKillPrints : public QObject {
+    Q_OBJECT
+private slots:
+    void printedTicketWaitsAfterAnEndInItsLastAnswerWait_data();
+    void printedTicketWaitsAfterAnEndInItsLastAnswerWait();
+};
+
+void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait_data() {
+    QTest::addColumn<int>("routeNo");
+    QTest::addColumn<int>("endNo");
+    for (Route r : {Route::Lpt, Route::BoardText, Route::Template})
+        for (End e : {End::Kill, End::Term}) {
+            const char* name = r == Route::Lpt         ? "LPT1 text"
+                               : r == Route::BoardText ? "printer-board text"
+                                                       : "board template";
+            QTest::addRow("%s, %s", name, e == End::Kill ? "kill" : "SIGTERM") << int(r) << int(e);
+        }
+}
+
+void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
+    QFETCH(int, routeNo);
+    QFETCH(int, endNo);
+    const Route route = Route(routeNo);
+    const End end = End(endNo);
+    const QDate today = QDate::currentDate();
+    // The demo's working hours leave out the minute after midnight and the last one of the day.
+    const QTime now = QTime::currentTime();
+    if (route != Route::Lpt && (now < QTime(0, 2) || now >= QTime(23, 57)))
+        QSKIP("outside the demo's working hours");
+    Rig rig;
+    QVERIFY(rig.setUp(route, today));
+
+    // The moment the ticket's last frame has reached the bus (for LPT1, whose
+    // bytes go to the printer first, the keypad's "F3" after them): its answer
+    // is held back, so the station is in that frame's answer wait.
+    bool triggered = false;
+    const auto trigger = [&](quint8 silence) {
+        if (triggered) return;
+        triggered = true;
+        rig.bus.setAck(silence, QByteArray());
+        if (end == End::Term) rig.station.terminate();
+    };
+    auto onPrinted = QObject::connect(&rig.bus, &SimBus::ticketPrinted, &rig.bus,
+                                      [&](const sim::PrintJob& job) { trigger(quint8(job.board)); });
+    auto onFrame = QObject::connect(&rig.bus, &SimBus::frameReceived, &rig.bus, [&](const SimFrame& f) {
+        if (route == Route::Lpt && f.code == "F3" && f.addrValue() == SimBus::KeypadFF)
+            trigger(SimBus::KeypadFF);
+    });
+
+    rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
+    QVERIFY(rig.station.start());
+    QVERIFY2(StationProcess::waitFor([&] { return triggered; }, 30000), qPrintable(rig.diagnostics()));
+    if (end == End::Kill) {
+        // Killed once the number is on disk as waiting: that happens before the answer wait ends.
+        QVERIFY2(StationProcess::waitFor([&] { return waitingOnDisk(rig.station, today, 1); }, 10000),
+                 qPrintable(rig.diagnostics()));
+        rig.station.kill();
+    }
+    QVERIFY(rig.station.waitForExit(15000));
+    QObject::disconnect(onPrinted);
+    QObject::disconnect(onFrame);
+    if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
+    {
+        const auto q = keyQueueOnDisk(rig.station, today);
+        QVERIFY(q);
+        QCOMPARE(q->Num[1], "0001");
+        QCOMPARE(q->Status[1], queue::StatusWaiting);
+        QCOMPARE(q->Next, 2);
+    }
+
+    // After the restart the next ticket gets the next number.
+    rig.bus.setAck(SimBus::PrinterFE, "XC");
+    rig.bus.setAck(SimBus::KeypadFF, "XC");
+    const qsizetype jobsBefore = rig.bus.printed().size();
+    rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
+    rig.station.clearOutput();
+    QVERIFY(rig.station.start());
+    QVERIFY2(StationProcess::waitFor([&] { return waitingOnDisk(rig.station, today, 2); }, 30000),
+             qPrintable(rig.diagnostics()));
+    rig.station.terminate();
+    QVERIFY(rig.station.waitForExit(15000));
+    if (route != Route::Lpt)
+        QVERIFY(StationProcess::waitFor([&] { return rig.bus.printed().size() > jobsBefore; }, 5000));
+    const auto q = keyQueueOnDisk(rig.station, today);
+    QVERIFY(q);
+    QCOMPARE(q->Num[1], "0001");
+    QCOMPARE(q->Status[1], queue::StatusWaiting);
+    QCOMPARE(q->Num[2], "0002");
+    QCOMPARE(q->Status[2], queue::StatusWaiting);
+    QCOMPARE(q->Next, 3);
+    // Each number was printed once.
+    QByteArrayList printed;
+    if (route == Route::Lpt) {
+        const QByteArray lp = rig.lpBytes();
+        QCOMPARE(lp.count("STT: \x1b\x21\x30"
+                          "0001"),
+                 1);
+        QCOMPARE(lp.count("STT: \x1b\x21\x30"
+                          "0002"),
+                 1);
+    } else {
+        QCOMPARE(rig.bus.printed().size(), jobsBefore + 1);
+        QCOMPARE(jobsBefore, 1);
+        for (const sim::PrintJob& job : rig.bus.printed())
+            printed << job.text.toLatin1();
+        QVERIFY2(printed[0].contains("0001") && printed[1].contains("0002"), printed.join('\n').constData());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstKillPrints)
+#include "tst_killprints.moc"
