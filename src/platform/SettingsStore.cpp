@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -66,9 +67,29 @@ int removeLeftoverSettingsCopies() {
     return removed;
 }
 
+namespace {
+
+// QSettings opens its file with a blocking open: a FIFO would hang the station
+// there. Something other than a regular file under the store's name is
+// neither read nor replaced; the store then works on a name that cannot exist
+// (nothing is read, every write fails and says so in status()).
+bool storeIsRegularOrAbsent(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return true; // absent: a fresh store
+    if (S_ISREG(st.st_mode)) return true;
+    qCWarning(lcSettings, "the settings store %s is not a regular file; its settings are not read or written",
+              qPrintable(path));
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> settingsStore() {
     removeStaleSettingsLocks();
-    return std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
+    const QString path = settingsFilePath();
+    if (!storeIsRegularOrAbsent(path))
+        return std::make_unique<QSettings>(QStringLiteral("/dev/null/NORVELT.conf"), QSettings::IniFormat);
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 qint32 readNumber(const QString& text) {

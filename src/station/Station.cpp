@@ -140,15 +140,17 @@ void Station::Form_Load() {
     MidnightArmed = true;
     InitDefault();
     queues.TicketCount = 1;
-    if (!board.LoadVniCode()) {
-        qCCritical(lcStation, "cannot read the board character table %s",
-                   qPrintable(platform::programFile(QStringLiteral("VNICode.mdx"))));
+    QString tableError;
+    if (!board.LoadVniCode(&tableError)) {
+        qCCritical(lcStation, "cannot read the board character table %s: %s",
+                   qPrintable(platform::programFile(QStringLiteral("VNICode.mdx"))), qPrintable(tableError));
         platform::showMessage(QStringLiteral("Can't load VNI code table!"), QStringLiteral("Vare zozi re"),
                               platform::MsgIcon::Information);
         finish(1);
         return;
     }
     LoadNum();
+    if (ended_) return;
     dayLoaded_ = true;
     LoadSoundTables();
     InitSoundQueue();
@@ -236,7 +238,19 @@ void Station::LoadNum() {
     const QDate today = platform::clock().wallNow().date();
     queue::LockLine locks = keyLocks.line();
     const QString path = queue::dayFilePath(today);
-    const auto result = queue::loadDayFile(path, today, queues, locks);
+    QString error;
+    const auto result = queue::loadDayFile(path, today, queues, locks, &error);
+    if (result == queue::LoadResult::Unreadable) {
+        // Not a missing file: a fresh day would replace the day's numbers and
+        // issue printed numbers again. Nothing is written; the station ends.
+        qCCritical(lcStation, "cannot read the day file %s: %s", qPrintable(path), qPrintable(error));
+        platform::showMessage(
+            QStringLiteral("Cannot read the day file \"%1\": %2.\nThe station ends without changing it.")
+                .arg(path, error),
+            platform::appTitle(), platform::MsgIcon::Critical);
+        finish(1);
+        return;
+    }
     if (result == queue::LoadResult::NoFile) {
         cmdReset_Click();
         return;

@@ -19,6 +19,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The station's main window as the real window it is.
@@ -89,6 +91,8 @@ private slots:
     void portThatCannotOpenGivesTheMessage();
     void midnightResetsOncePerNight();
     void missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram();
+    void unreadableDayFileEndsTheProgramWithoutReplacingIt_data();
+    void unreadableDayFileEndsTheProgramWithoutReplacingIt();
     void endOfSessionDuringAStartUpErrorWritesNothing();
     void endOfSessionBeforeTheWindowWritesNothing();
     void keyLocksClearedOnActivationUnlessKept();
@@ -288,6 +292,37 @@ void TstStation::missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram() {
     QCOMPARE(f.env.boxes().shown[0].title, QStringLiteral("Vare zozi re"));
     QCOMPARE(f.env.boxes().shown[0].icon, platform::MsgIcon::Information);
     QVERIFY(!win(*f.station).isVisible());
+}
+
+void TstStation::unreadableDayFileEndsTheProgramWithoutReplacingIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+}
+
+// No fresh day over a day file that is there but cannot be read: the operator
+// is told which file and why, nothing is written, and the program ends.
+void TstStation::unreadableDayFileEndsTheProgramWithoutReplacingIt() {
+    QFETCH(QString, kind);
+    StationFixture f;
+    const QString name = queue::dayFileName(QDate(2026, 12, 13));
+    const QString path = f.env.path(name);
+    if (kind == u"folder") QVERIFY(QDir().mkdir(path));
+    if (kind == u"fifo") QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    f.env.writeFile("VNICode.mdx", "");
+    f.station->Main();
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.ender.status, 1);
+    QVERIFY(!f.station->dayLoaded());
+    QVERIFY(!queue::frmReset::isLoaded());
+    QCOMPARE(f.env.boxes().shown.size(), 1);
+    QVERIFY2(f.env.boxes().shown[0].text.contains(path), qPrintable(f.env.boxes().shown[0].text));
+    QVERIFY(!win(*f.station).isVisible());
+    f.env.clock().advance(120.0); // no save after the end
+    QCOMPARE(QDir(f.env.programDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({name, QStringLiteral("VNICode.mdx")}));
+    QCOMPARE(QFileInfo(path).isDir(), kind == u"folder");
+    QVERIFY(!QFile::exists(f.env.settingsPath()));
 }
 
 // SIGTERM while the table message is up: the day's queues were never
@@ -543,8 +578,8 @@ void TstStation::fiftySecondTickClearsMissedPollsAndSavesTheDay() {
 void TstStation::dayFileThatCannotBeWrittenLeavesTheStationRunning() {
     StationFixture f;
     const QDate today(2026, 12, 13);
-    // Where the day file belongs stands a folder: every save fails.
-    QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today)));
+    // Once the day is loaded, a folder stands where the day file belongs: every save fails.
+    f.env.clock().schedule(1.0, [&] { QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today))); });
     qsizetype writtenAt60 = 0;
     f.env.clock().schedule(60.0, [&] { writtenAt60 = f.port->written().size(); });
     f.env.clock().schedule(160.0, [&] {
