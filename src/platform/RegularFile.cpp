@@ -75,7 +75,8 @@ FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
     FileBytes out;
     RegularFile file(path);
     if (!file.isOpen()) {
-        out.state = file.missing() ? FileBytes::State::Missing : FileBytes::State::Unreadable;
+        if (file.missing()) return out;
+        out.state = FileBytes::State::Unreadable;
         out.error = file.errorString();
         return out;
     }

@@ -40,7 +40,7 @@ struct FileBytes {
     State state = State::Missing;
     QByteArray bytes;
     bool cut = false; // the file holds more than maxBytes
-    QString error;
+    QString error;    // why it is Unreadable; empty otherwise
 
     bool read() const { return state == State::Read; }
     bool unreadable() const { return state == State::Unreadable; }
