@@ -1,9 +1,9 @@
 #include "BoardText.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 
-#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -57,14 +57,22 @@ void BoardText::clearLines() {
         line.clear();
 }
 
-bool BoardText::LoadVniCode() {
-    return LoadVniCode(platform::programFile(QStringLiteral("VNICode.mdx")));
+bool BoardText::LoadVniCode(QString* error) {
+    return LoadVniCode(platform::programFile(QStringLiteral("VNICode.mdx")), error);
 }
 
-bool BoardText::LoadVniCode(const QString& path) {
-    QFile file(path);
-    if (!file.exists() && !platform::writeFileAtomically(path, QByteArray())) return false;
-    if (!file.open(QIODevice::ReadOnly)) return false;
+bool BoardText::LoadVniCode(const QString& path, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    platform::RegularFile file(path);
+    if (file.missing()) {
+        if (!platform::writeFileAtomically(path, QByteArray()))
+            return fail(QStringLiteral("cannot create it"));
+        return true; // created empty: every entry stays empty
+    }
+    if (!file.isOpen()) return fail(file.errorString());
     // Read in blocks and stop at the first byte of a line that has no entry to
     // fill, or once the file is larger than any table can be: a huge file costs
     // neither memory nor time. An entry longer than two bytes never matches a
@@ -78,10 +86,10 @@ bool BoardText::LoadVniCode(const QString& path) {
     char buf[4096];
     for (;;) {
         const qint64 n = file.read(buf, sizeof buf);
-        if (n < 0) return false;
+        if (n < 0) return fail(file.errorString());
         if (n == 0) break;
         total += n;
-        if (total > MaxVniFileBytes) return false;
+        if (total > MaxVniFileBytes) return fail(QStringLiteral("larger than any table"));
         for (qint64 i = 0; i < n; ++i) {
             const char c = buf[i];
             if (afterCR) {
@@ -89,14 +97,14 @@ bool BoardText::LoadVniCode(const QString& path) {
                 if (c == LF) continue; // the LF of a CR LF line end
             }
             if (c == CR) {
-                if (k > LastVniCode) return false; // a 229th line
+                if (k > LastVniCode) return fail(QStringLiteral("more than 228 lines")); // a 229th line
                 table[k++] = line;
                 line.clear();
                 inLine = false;
                 afterCR = true;
                 continue;
             }
-            if (k > LastVniCode) return false; // a 229th line begins
+            if (k > LastVniCode) return fail(QStringLiteral("more than 228 lines")); // a 229th line begins
             inLine = true;
             if (line.size() < MaxKeptEntry) line += c;
         }

@@ -41,9 +41,11 @@ public:
     // Fills VniCode from the file (one entry per line, from code 28 on; lines end at
     // CR or CR LF, a lone LF belongs to its line). A missing file is created empty. False when the file
     // cannot be read or created, or holds more than 228 lines; the caller then reports and ends.
-    bool LoadVniCode(const QString& path);
+    // The file is opened without blocking and only when it is a regular file. `error`, when
+    // given, says why it failed.
+    bool LoadVniCode(const QString& path, QString* error = nullptr);
     // The same for "VNICode.mdx" in the program folder.
-    bool LoadVniCode();
+    bool LoadVniCode(QString* error = nullptr);
 
     // Finds the board character at the start of t. On success code and length are set;
     // on failure they are left as they were.

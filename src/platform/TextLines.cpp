@@ -1,5 +1,7 @@
 #include "TextLines.h"
 
+#include "RegularFile.h"
+
 #include <QIODevice>
 
 namespace platform {
@@ -57,14 +59,14 @@ private:
     bool afterCR_ = false;
 };
 
-} // namespace
-
-TextLines readTextLines(QIODevice& device, const LineLimits& limits) {
+// Reads blocks through `read` (bytes, 0 at the end, -1 on an error) up to the limits.
+template <typename Read> TextLines readLines(Read read, const LineLimits& limits) {
     Splitter s(limits);
     qint64 total = 0;
     char buf[64 * 1024];
     while (!s.full() && total < limits.maxBytes) {
-        const qint64 n = device.read(buf, qMin<qint64>(sizeof buf, limits.maxBytes - total));
+        const qint64 n = read(buf, qMin<qint64>(sizeof buf, limits.maxBytes - total));
+        if (n < 0) s.out.readFailed = true;
         if (n <= 0) break;
         total += n;
         s.feed(buf, n);
@@ -72,6 +74,16 @@ TextLines readTextLines(QIODevice& device, const LineLimits& limits) {
     s.out.byteLimitReached = total >= limits.maxBytes;
     s.finish();
     return std::move(s.out);
+}
+
+} // namespace
+
+TextLines readTextLines(QIODevice& device, const LineLimits& limits) {
+    return readLines([&](char* data, qint64 max) { return device.read(data, max); }, limits);
+}
+
+TextLines readTextLines(RegularFile& file, const LineLimits& limits) {
+    return readLines([&](char* data, qint64 max) { return file.read(data, max); }, limits);
 }
 
 TextLines splitTextLines(const QByteArray& bytes, const LineLimits& limits) {
@@ -87,8 +99,9 @@ QByteArray quotedValue(const QByteArray& line) {
     const qsizetype open = line.indexOf('"');
     if (open < 0) return line;
     const qsizetype close = line.indexOf('"', open + 1);
-    if (close < 0) return line.mid(open + 1);
-    return line.mid(open + 1, close - open - 1);
+    if (close >= 0) return line.mid(open + 1, close - open - 1);
+    if (open == line.size() - 1) return line.left(open);
+    return line.mid(open + 1);
 }
 
 } // namespace platform

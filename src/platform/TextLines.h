@@ -9,6 +9,8 @@ class QIODevice;
 
 namespace platform {
 
+class RegularFile;
+
 // How far a loader reads a text file: so many lines, so many bytes kept of a
 // line (the rest of a longer line is skipped), so many bytes in all. A damaged
 // or endless file then costs no more than the format needs.
@@ -28,14 +30,19 @@ struct TextLines {
     bool byteLimitReached = false;
     // The last line had no line end (at the end of the file, or where reading stopped).
     bool lastUnterminated = false;
+    // A read failed (an I/O error); the lines hold what came before it.
+    bool readFailed = false;
 };
 
 TextLines readTextLines(QIODevice& device, const LineLimits& limits);
+TextLines readTextLines(RegularFile& file, const LineLimits& limits);
 TextLines splitTextLines(const QByteArray& bytes, const LineLimits& limits);
 
 // The value a settings line holds: what stands between its first two double
-// quotes; without a closing quote everything after the first; without quotes
-// the whole line.
+// quotes; without quotes the whole line. A line with a single quote has lost
+// one of its two: a quote that ends the line closed the value, which then runs
+// from the line's start; any other quote opened it, and the value is the rest
+// of the line.
 QByteArray quotedValue(const QByteArray& line);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "queue/DayFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
 
@@ -211,13 +212,23 @@ bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, c
                                          error);
 }
 
-LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks) {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return LoadResult::NoFile;
+LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks,
+                       QString* error) {
+    platform::RegularFile file(path);
+    if (!file.isOpen()) {
+        if (file.missing()) return LoadResult::NoFile;
+        if (error) *error = file.errorString();
+        return LoadResult::Unreadable;
+    }
     // Of a longer line only the first MaxKeptLine bytes are kept, so a huge file costs reading time, not
-    // memory.
-    const QList<QByteArray> lines =
-        platform::readTextLines(file, {.maxLines = LineCount, .maxKept = MaxKeptLine}).lines;
+    // memory; an endless one stops at MaxDayFileBytes.
+    const platform::TextLines read = platform::readTextLines(
+        file, {.maxLines = LineCount, .maxKept = MaxKeptLine, .maxBytes = MaxDayFileBytes});
+    if (read.readFailed) {
+        if (error) *error = file.errorString();
+        return LoadResult::Unreadable;
+    }
+    const QList<QByteArray>& lines = read.lines;
     const ValueReader in(lines);
 
     if (const auto v = in.line(1))

@@ -39,9 +39,11 @@ bool saveDayFile(const QString& path, const Queues& queues, const QDate& date, c
                  QString* error = nullptr);
 
 enum class LoadResult {
-    NoFile,   // no day file (or it cannot be opened): the caller runs the day reset
-    Loaded,   // a file of `today`
-    OtherDay, // line 24 missing, not a number or another day: the caller runs the day reset
+    NoFile,     // no day file: the caller runs the day reset
+    Loaded,     // a file of `today`
+    OtherDay,   // line 24 missing, not a number or another day: the caller runs the day reset
+    Unreadable, // something of that name that cannot be read (permissions, an I/O error,
+                // a folder, a FIFO, a device): it must never be taken for a missing file
 };
 
 // Reads the file at `path` into `queues` and `locks`, as far as it goes. Call
@@ -49,8 +51,14 @@ enum class LoadResult {
 // converted leaves its field untouched; a line too short for its slots gives
 // them blank (space-filled) texts. The lock line is applied also for OtherDay.
 // Never fails on a damaged file: truncated, garbage, CR-only or LF-only line
-// ends, missing quotes, binary noise and huge lines are all read.
-LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks);
+// ends, missing quotes, binary noise and huge lines are all read, up to
+// MaxDayFileBytes. The file is opened without blocking and only when it is a
+// regular file. For Unreadable, `error` (when given) says why; nothing is read.
+LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, LockLine& locks,
+                       QString* error = nullptr);
+
+// The most bytes of a day file read; a whole file is under 150 KB.
+constexpr qint64 MaxDayFileBytes = 64 << 20;
 
 // Moves a damaged day file out of the way so that a fresh day can take its
 // name while the old data stays on disk for recovery by hand: it becomes

@@ -2,10 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
-#include "platform/TextLines.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 
 namespace queue {
@@ -16,17 +15,27 @@ Q_LOGGING_CATEGORY(lcSettingsFiles, "quintaro.queue.settings")
 
 } // namespace
 
-std::optional<QList<QByteArray>> readSettingsLines(const QString& path, int maxLines) {
-    QFile file(path);
-    if (!file.exists()) return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcSettingsFiles) << "cannot read" << path << file.errorString();
+std::optional<platform::TextLines> readSettingsFile(const QString& path, const platform::LineLimits& limits) {
+    platform::RegularFile file(path);
+    if (file.missing()) return std::nullopt;
+    if (!file.isOpen()) {
+        qCWarning(lcSettingsFiles) << "cannot read" << path << ':' << file.errorString();
         return std::nullopt;
     }
-    platform::TextLines read = platform::readTextLines(
-        file, {.maxLines = maxLines, .maxKept = MaxSettingsLine, .maxBytes = MaxSettingsFileBytes});
+    platform::TextLines read = platform::readTextLines(file, limits);
+    if (read.readFailed) {
+        qCWarning(lcSettingsFiles) << "cannot read" << path << ':' << file.errorString();
+        return std::nullopt;
+    }
     if (read.byteLimitReached) qCWarning(lcSettingsFiles) << "reading stopped early in" << path;
-    return std::move(read.lines);
+    return read;
+}
+
+std::optional<QList<QByteArray>> readSettingsLines(const QString& path, int maxLines) {
+    auto read = readSettingsFile(
+        path, {.maxLines = maxLines, .maxKept = MaxSettingsLine, .maxBytes = MaxSettingsFileBytes});
+    if (!read) return std::nullopt;
+    return std::move(read->lines);
 }
 
 QString textValue(const QByteArray& line) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextLines.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,6 +18,11 @@ namespace queue {
 // anything beyond is passed over, so a damaged file costs neither memory nor time.
 constexpr qsizetype MaxSettingsLine = 8 * 1024;
 constexpr qint64 MaxSettingsFileBytes = 4 * 1024 * 1024;
+
+// The lines of a settings file within `limits`. The file is opened without
+// blocking and only when it is a regular file. Nothing when the file does not
+// exist, or when it cannot be read: that is logged with the file and why.
+std::optional<platform::TextLines> readSettingsFile(const QString& path, const platform::LineLimits& limits);
 
 // The first `maxLines` lines of the file; CR LF, a lone CR and a lone LF each
 // end a line. Nothing when the file does not exist or cannot be read.

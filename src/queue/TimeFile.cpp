@@ -2,8 +2,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
-
-#include <QFile>
+#include "queue/SettingsText.h"
 
 #include <optional>
 
@@ -32,11 +31,11 @@ QByteArray buildTimeFile(const TimeFileData& values) {
 }
 
 std::optional<TimeFileData> loadTimeFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    auto lines = readSettingsFile(
+        path, {.maxLines = TimeFileValues, .maxKept = MaxValueBytes, .maxBytes = MaxReadBytes});
+    if (!lines) return std::nullopt;
     // A line longer than MaxValueBytes is no value, nor is a line cut off by the read limit.
-    platform::TextLines read = platform::readTextLines(
-        file, {.maxLines = TimeFileValues, .maxKept = MaxValueBytes, .maxBytes = MaxReadBytes});
+    platform::TextLines& read = *lines;
     if (read.byteLimitReached && read.lastUnterminated) read.cut.back() = true;
     TimeFileData values;
     QString last;

@@ -22,11 +22,10 @@ QString timeFilePath();
 QByteArray buildTimeFile(const TimeFileData& values);
 
 // Reads the file at path: nullopt when there is no such file (or it cannot be
-// opened). Otherwise all 12 values: a value that cannot be read (the file ended,
-// or its line is longer than MaxValueBytes) repeats the value read before it,
-// at first the empty text. A line's value is what stands between its first two
-// quotes; without a closing quote the rest of the line, without quotes the
-// whole line. At most 12 lines are read, and no more than 16 MiB.
+// read, which is logged). Otherwise all 12 values: a value that cannot be read
+// (the file ended, or its line is longer than MaxValueBytes) repeats the value
+// read before it, at first the empty text. A line's value is its quoted value
+// (platform::quotedValue). At most 12 lines are read, and no more than 16 MiB.
 std::optional<TimeFileData> loadTimeFile(const QString& path);
 
 constexpr int MaxValueBytes = 4096;

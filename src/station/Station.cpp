@@ -125,15 +125,17 @@ void Station::Form_Load() {
     w.setTitlePicture(platform::programFile(QStringLiteral("title.jpg")));
     InitDefault();
     queues.TicketCount = 1;
-    if (!board.LoadVniCode()) {
-        qCCritical(lcStation, "cannot read the board character table %s",
-                   qPrintable(platform::programFile(QStringLiteral("VNICode.mdx"))));
+    QString tableError;
+    if (!board.LoadVniCode(&tableError)) {
+        qCCritical(lcStation, "cannot read the board character table %s: %s",
+                   qPrintable(platform::programFile(QStringLiteral("VNICode.mdx"))), qPrintable(tableError));
         platform::showMessage(QStringLiteral("Can't load VNI code table!"), QStringLiteral("Vare zozi re"),
                               platform::MsgIcon::Information);
         finish(1);
         return;
     }
     LoadNum();
+    if (ended_) return;
     dayLoaded_ = true;
     LoadSoundTables();
     InitSoundQueue();
@@ -243,7 +245,19 @@ void Station::LoadNum() {
     queues.Day = today;
     queue::LockLine locks = keyLocks.line();
     const QString path = queue::dayFilePath(today);
-    const auto result = queue::loadDayFile(path, today, queues, locks);
+    QString error;
+    const auto result = queue::loadDayFile(path, today, queues, locks, &error);
+    if (result == queue::LoadResult::Unreadable) {
+        // Not a missing file: a fresh day would replace the day's numbers and
+        // issue printed numbers again. Nothing is written; the station ends.
+        qCCritical(lcStation, "cannot read the day file %s: %s", qPrintable(path), qPrintable(error));
+        platform::showMessage(
+            QStringLiteral("Cannot read the day file \"%1\": %2.\nThe station ends without changing it.")
+                .arg(path, error),
+            platform::appTitle(), platform::MsgIcon::Critical);
+        finish(1);
+        return;
+    }
     if (result == queue::LoadResult::NoFile) {
         cmdReset_Click();
         return;

@@ -1,8 +1,8 @@
 #include "tickets/TitleFile.h"
 
+#include "platform/RegularFile.h"
 #include "platform/TextLines.h"
 
-#include <QFile>
 #include <QList>
 
 namespace tickets {
@@ -44,11 +44,14 @@ void parseTitleFile(const QByteArray& bytes, TitleSettings& s) {
     if (lines.size() > 5) readCheck(platform::quotedValue(lines[5]), s.chkLPT);
 }
 
-bool loadTitleFile(const QString& path, TitleSettings& s) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+bool loadTitleFile(const QString& path, TitleSettings& s, QString* error) {
     // Six lines of at most MaxLineRead bytes each are all the format can hold.
-    parseTitleFile(file.read(LineCount * (MaxLineRead + 2)), s);
+    const platform::FileBytes file = platform::readRegularFile(path, LineCount * (MaxLineRead + 2));
+    if (!file.read()) {
+        if (error && file.unreadable()) *error = file.error;
+        return false;
+    }
+    parseTitleFile(file.bytes, s);
     return true;
 }
 

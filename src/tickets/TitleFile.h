@@ -34,7 +34,9 @@ QByteArray buildTitleFile(const TitleSettings& s);
 void parseTitleFile(const QByteArray& bytes, TitleSettings& s);
 
 // Reads "title.txt" at `path` into `s`; false (and `s` untouched) when there is
-// no such file or it cannot be opened.
-bool loadTitleFile(const QString& path, TitleSettings& s);
+// no such file or it cannot be read. The file is opened without blocking and
+// only when it is a regular file; `error`, when given, says why one that is
+// there cannot be read (it stays empty for a missing file).
+bool loadTitleFile(const QString& path, TitleSettings& s, QString* error = nullptr);
 
 } // namespace tickets

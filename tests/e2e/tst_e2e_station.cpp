@@ -14,8 +14,12 @@
 
 #include <csignal>
 #include <functional>
+#include <QDir>
+
 #include <memory>
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 using sim::SimBus;
 using sim::SimCodec;
@@ -97,6 +101,9 @@ private slots:
     void sighupRunsTheShutDown();
     void secondStationInTheSameFolderEndsAndWritesNothing();
     void readOnlyProgramFolderTellsTheOperatorAndShutsDown();
+    void unreadableStartupFileIsNamedAndKept_data();
+    void unreadableStartupFileIsNamedAndKept();
+    void fifoSetupFilesDoNotHangTheStation();
 };
 
 void TstE2eStation::pollsInOrderSkipsASilentKeypadAndSavesAtSigterm() {
@@ -427,6 +434,72 @@ void TstE2eStation::readOnlyProgramFolderTellsTheOperatorAndShutsDown() {
     QCOMPARE(q.station.readProgramFile(q.dayName), q.day);
     QSettings settings(q.station.settingsPath(), QSettings::IniFormat);
     QVERIFY(settings.contains(QStringLiteral("STARTUP/POSX")));
+}
+
+void TstE2eStation::unreadableStartupFileIsNamedAndKept_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    const QString day = StationProcess::dayFileName(QDate::currentDate());
+    QTest::newRow("day file is a folder") << day << "folder";
+    QTest::newRow("day file is a FIFO") << day << "fifo";
+    QTest::newRow("board table is a FIFO") << "VNICode.mdx"
+                                           << "fifo";
+}
+
+// Something under today's day-file name (or the board table's) that cannot
+// be read: the station neither hangs nor starts a fresh day over it; it names
+// the file in its log, writes nothing and ends with an error.
+void TstE2eStation::unreadableStartupFileIsNamedAndKept() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
+    QVERIFY(station.valid());
+    const QString path = QDir(station.programDir()).filePath(name);
+    if (kind == u"folder") QVERIFY(QDir().mkdir(path));
+    if (kind == u"fifo") QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    if (name != u"VNICode.mdx") station.writeProgramFile(QStringLiteral("VNICode.mdx"), QByteArray());
+    const QStringList before =
+        QDir(station.programDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY(station.start());
+    QVERIFY2(
+        StationProcess::waitFor([&] { return station.output().contains(QFile::encodeName(path)); }, 10000),
+        station.output().constData());
+    station.terminate();
+    QVERIFY2(station.waitForExit(15000), "the station did not end on SIGTERM");
+    QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+    QVERIFY(station.exitCode() != 0);
+    struct stat after;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+    QVERIFY(kind == u"folder" ? S_ISDIR(after.st_mode) : S_ISFIFO(after.st_mode));
+    QCOMPARE(QDir(station.programDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             before);
+}
+
+// FIFOs in place of the sound setup and the timed-sound settings read at
+// start-up: the station logs each and goes on to poll.
+void TstE2eStation::fifoSetupFilesDoNotHangTheStation() {
+    Rig rig;
+    QVERIFY(rig.setUp());
+    QStringList fifos;
+    for (const char* name : {"sound.txt", "time.tmr"}) {
+        fifos << QDir(rig.station.programDir()).filePath(QString::fromLatin1(name));
+        QVERIFY(::mkfifo(QFile::encodeName(fifos.last()).constData(), 0644) == 0);
+    }
+    QVERIFY(rig.station.start());
+    QVERIFY2(rig.waitForPolls(3, 15000), qPrintable(rig.diagnostics()));
+    QVERIFY2(StationProcess::waitFor(
+                 [&] {
+                     const QByteArray out = rig.station.output();
+                     return out.contains(QFile::encodeName(fifos[0])) &&
+                            out.contains(QFile::encodeName(fifos[1]));
+                 },
+                 10000),
+             qPrintable(rig.diagnostics()));
+    QVERIFY(rig.waitForPolls(int(rig.bus.polls().size()) + 3, 5000));
+    // Killed rather than ended: the sound window's save over a FIFO at the
+    // shut-down is another matter than the reading tested here.
+    rig.station.kill();
+    QVERIFY(rig.station.waitForExit(15000));
 }
 
 QTEST_GUILESS_MAIN(TstE2eStation)

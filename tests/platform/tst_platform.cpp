@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
 #include "platform/Timer.h"
@@ -39,6 +40,11 @@ private slots:
     void realTimersNeverFireEarly();
     void textLines_data();
     void textLines();
+    void quotedValue_data();
+    void quotedValue();
+    void regularFileReads_data();
+    void regularFileReads();
+    void settingsStoreThatIsNoFileIsNeitherReadNorReplaced();
     void atomicWriteReplacesWholeAndKeepsTheMode();
     void leftoverTemporariesOfDeadWritersAreRemoved();
     void oldSettingsLocksNeitherDelayNorBlockASave_data();
@@ -455,9 +461,98 @@ void TstPlatform::textLines() {
         QTEST(got.byteLimitReached, "limit");
         QTEST(got.lastUnterminated, "unterminated");
     }
-    QCOMPARE(platform::quotedValue("  \"ab\" tail"), QByteArray("ab"));
-    QCOMPARE(platform::quotedValue("x\"open"), QByteArray("open"));
-    QCOMPARE(platform::quotedValue("bare"), QByteArray("bare"));
+}
+
+void TstPlatform::quotedValue_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("both quotes") << QByteArray("\"0016\"") << QByteArray("0016");
+    QTest::newRow("text around the quotes") << QByteArray("  \"ab\" tail") << QByteArray("ab");
+    QTest::newRow("opening quote lost") << QByteArray("0016\"") << QByteArray("0016");
+    QTest::newRow("opening quote lost, blanks kept") << QByteArray("  12    \"") << QByteArray("  12    ");
+    QTest::newRow("closing quote lost") << QByteArray("\"0016") << QByteArray("0016");
+    QTest::newRow("closing quote lost, text before") << QByteArray("x\"open") << QByteArray("open");
+    QTest::newRow("no quotes") << QByteArray("bare") << QByteArray("bare");
+    QTest::newRow("a lone quote") << QByteArray("\"") << QByteArray();
+    QTest::newRow("empty value") << QByteArray("\"\"") << QByteArray();
+    QTest::newRow("empty line") << QByteArray() << QByteArray();
+}
+
+void TstPlatform::quotedValue() {
+    QFETCH(QByteArray, line);
+    QTEST(platform::quotedValue(line), "value");
+}
+
+// What lies under a name decides what a reader gets; nothing blocks.
+void TstPlatform::regularFileReads_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cut");
+    using S = platform::FileBytes::State;
+    QTest::newRow("regular file") << "file" << 100 << int(S::Read) << QByteArray("a\r\nb") << false;
+    QTest::newRow("longer than the limit") << "file" << 2 << int(S::Read) << QByteArray("a\r") << true;
+    QTest::newRow("exactly the limit") << "file" << 4 << int(S::Read) << QByteArray("a\r\nb") << false;
+    QTest::newRow("empty file") << "empty" << 100 << int(S::Read) << QByteArray() << false;
+    QTest::newRow("missing") << "missing" << 100 << int(S::Missing) << QByteArray() << false;
+    QTest::newRow("dangling link") << "dangling" << 100 << int(S::Missing) << QByteArray() << false;
+    QTest::newRow("folder") << "folder" << 100 << int(S::Unreadable) << QByteArray() << false;
+    QTest::newRow("FIFO") << "fifo" << 100 << int(S::Unreadable) << QByteArray() << false;
+    QTest::newRow("link to an endless device")
+        << "zero" << 100 << int(S::Unreadable) << QByteArray() << false;
+}
+
+void TstPlatform::regularFileReads() {
+    QFETCH(QString, kind);
+    QFETCH(int, limit);
+    TestEnv env;
+    const QString path = env.path(QStringLiteral("f"));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"file") env.writeFile(QStringLiteral("f"), "a\r\nb");
+    if (kind == u"empty") env.writeFile(QStringLiteral("f"), "");
+    if (kind == u"dangling") QVERIFY(symlink("nowhere", name.constData()) == 0);
+    if (kind == u"folder") QVERIFY(QDir().mkdir(path));
+    if (kind == u"fifo") QVERIFY(mkfifo(name.constData(), 0644) == 0);
+    if (kind == u"zero") QVERIFY(symlink("/dev/zero", name.constData()) == 0);
+
+    const platform::FileBytes got = platform::readRegularFile(path, limit);
+    QTEST(int(got.state), "state");
+    QTEST(got.bytes, "bytes");
+    QTEST(got.cut, "cut");
+    QCOMPARE(got.error.isEmpty(), !got.unreadable());
+
+    // The line reader over the same file agrees and never blocks either.
+    platform::RegularFile file(path);
+    QCOMPARE(file.isOpen(), got.read());
+    QCOMPARE(file.missing(), got.state == platform::FileBytes::State::Missing);
+    if (file.isOpen()) {
+        const platform::TextLines lines = platform::readTextLines(file, {.maxBytes = limit});
+        QCOMPARE(lines.lines.join('|'), platform::splitTextLines(got.bytes, {}).lines.join('|'));
+        QVERIFY(!lines.readFailed);
+    }
+}
+
+// A FIFO under the store's name would hang QSettings in its open: the store
+// reads nothing from it, and a save leaves it as it is.
+void TstPlatform::settingsStoreThatIsNoFileIsNeitherReadNorReplaced() {
+    TestEnv env;
+    const QByteArray store = QFile::encodeName(env.settingsPath());
+    QVERIFY(QDir().mkpath(QFileInfo(env.settingsPath()).absolutePath()));
+    QVERIFY(mkfifo(store.constData(), 0644) == 0);
+    {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("NORVELT.conf: not a regular file")));
+        auto s = platform::settingsStore();
+        QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("1")).toString(),
+                 QStringLiteral("1"));
+        s->setValue(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("3"));
+        s->sync();
+        QVERIFY(s->status() != QSettings::NoError);
+    }
+    struct stat st;
+    QVERIFY(stat(store.constData(), &st) == 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 QTEST_MAIN(TstPlatform)

@@ -173,6 +173,9 @@ private slots:
     void ticketCountKeepsLastFourDigits();
     void wrappedRingSurvivesSaveAndLoad();
     void missingFileIsReported();
+    void unreadableFileIsNotMissing_data();
+    void unreadableFileIsNotMissing();
+    void fileNobodyMayReadIsNotMissing();
     void damagedFiles_data();
     void damagedFiles();
     void noiseAndHugeLinesAreSurvived();
@@ -313,6 +316,54 @@ void TstDayFile::missingFileIsReported() {
     QCOMPARE(digitsOf(l), SampleLocks);
 }
 
+void TstDayFile::unreadableFileIsNotMissing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to an endless device") << "zero";
+}
+
+// Something under today's name that cannot be read is reported as such (never
+// as no file), promptly, and nothing of it reaches the queues.
+void TstDayFile::unreadableFileIsNotMissing() {
+    QFETCH(QString, kind);
+    TestEnv env;
+    const QString path = env.path(dayFileName(Dec13));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"folder") QVERIFY(QDir().mkdir(path));
+    if (kind == u"fifo") QVERIFY(mkfifo(name.constData(), 0644) == 0);
+    if (kind == u"zero") QVERIFY(symlink("/dev/zero", name.constData()) == 0);
+    Queues q;
+    q.InitDefault();
+    const Queues before = q;
+    LockLine l = locksFrom(SampleLocks);
+    QString error;
+    QCOMPARE(loadDayFile(path, Dec13, q, l, &error), LoadResult::Unreadable);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(q == before);
+    QCOMPARE(digitsOf(l), SampleLocks);
+}
+
+void TstDayFile::fileNobodyMayReadIsNotMissing() {
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    chmod(QFile::encodeName(base.path()).constData(), 0755);
+    const QString path = base.filePath(dayFileName(Dec13));
+    QVERIFY(saveDayFile(path, workedExample(), Dec13, locksFrom(SampleLocks)));
+    chmod(QFile::encodeName(path).constData(), 0600);
+    const int code = runUnprivileged([&] {
+        Queues q;
+        q.InitDefault();
+        const Queues before = q;
+        LockLine l;
+        QString error;
+        if (loadDayFile(path, Dec13, q, l, &error) != LoadResult::Unreadable) return 1;
+        if (error.isEmpty() || !(q == before)) return 2;
+        return 0;
+    });
+    QCOMPARE(code, 0);
+}
+
 void TstDayFile::damagedFiles_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<LoadResult>("result");
@@ -412,6 +463,9 @@ void TstDayFile::damagedFiles_data() {
     QTest::newRow("no quotes") << QByteArray(good).replace('"', "") << L << 4 << 4 << QByteArray("0002") << 4
                                << 2 << QByteArray("0001") << 4 << t1 << QByteArray("0065") << fillerTime
                                << SampleLocks;
+    QTest::newRow("opening quotes missing")
+        << QByteArray(good).replace("\r\n\"", "\r\n").mid(1) << L << 4 << 4 << QByteArray("0002") << 4 << 2
+        << QByteArray("0001") << 4 << t1 << QByteArray("0065") << fillerTime << SampleLocks;
     QTest::newRow("closing quotes missing")
         << QByteArray(good).replace("\"\r\n", "\r\n") << L << 4 << 4 << QByteArray("0002") << 4 << 2
         << QByteArray("0001") << 4 << t1 << QByteArray("0065") << fillerTime << SampleLocks;

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace queue;
 
 namespace {
@@ -93,6 +95,7 @@ private slots:
     void damagedGroupsFiles_data();
     void damagedGroupsFiles();
     void hugeAndEndlessFiles();
+    void namesThatAreNoFilesAreNotRead();
     void stairFile();
     void stairDamaged();
     void quotesCannotBreakALine();
@@ -260,6 +263,18 @@ void TstGroupsFile::hugeAndEndlessFiles() {
     lines = readSettingsLines(env.path("Secgroups.txt"), SecondGroupsFileLines);
     QCOMPARE(lines->size(), 1);
     QVERIFY(!readSettingsLines(env.path("missing.txt"), 3));
+}
+
+// Read at the first routed call: neither a FIFO nor a folder of that name may
+// stop the station there; each is named in the log and read as no file.
+void TstGroupsFile::namesThatAreNoFilesAreNotRead() {
+    TestEnv env;
+    QVERIFY(::mkfifo(QFile::encodeName(env.path("groups.txt")).constData(), 0644) == 0);
+    QVERIFY(QDir().mkdir(env.path("Secgroups.txt")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("groups\\.txt.*FIFO")));
+    QVERIFY(!readSettingsLines(env.path("groups.txt"), GroupsFileLines));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Secgroups\\.txt.*folder")));
+    QVERIFY(!readSettingsLines(env.path("Secgroups.txt"), SecondGroupsFileLines));
 }
 
 void TstGroupsFile::stairFile() {

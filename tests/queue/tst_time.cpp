@@ -298,6 +298,8 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << repeated({}, "");
         QTest::newRow("no closing quote")
             << QByteArray("\"12:00\r\n\"13:00\"\r\n") << repeated({"12:00"}, "13:00");
+        QTest::newRow("no opening quote")
+            << QByteArray("12:00\"\r\n\"13:00\"\r\n") << repeated({"12:00"}, "13:00");
         QTest::newRow("no quotes") << QByteArray("12:00\r\n") << repeated({}, "12:00");
         QTest::newRow("LF only and CR only")
             << QByteArray("\"1:00\"\n\"2:00\"\r\"3:00\"") << repeated({"1:00", "2:00"}, "3:00");

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using station::frmMain;
 using station::Lamp;
 
@@ -250,6 +252,10 @@ private slots:
         QVERIFY(!layout.isNull());
 
         QVERIFY(!w.setTitlePicture(env.path("title.jpg")));
+        // Nobody writes to this FIFO: the picture is refused at once.
+        QVERIFY(::mkfifo(QFile::encodeName(env.path("title.jpg")).constData(), 0644) == 0);
+        QVERIFY(!w.setTitlePicture(env.path("title.jpg")));
+        QVERIFY(QFile::remove(env.path("title.jpg")));
         env.writeFile("title.jpg", "not a picture at all");
         QVERIFY(!w.setTitlePicture(env.path("title.jpg")));
         env.writeFile("title.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(40, '\0'));

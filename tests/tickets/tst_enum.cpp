@@ -62,6 +62,13 @@ private slots:
         noQuotes.replace('"', "");
         QTest::newRow("no quotes") << noQuotes << counts(1, 2, 0, 0);
 
+        QByteArray sixteen;
+        for (int n = 1; n <= 16; ++n)
+            sixteen += QByteArray::number(n).rightJustified(4, '0');
+        QByteArray openingLost = rawDayFile({sixteen, "0001", "", ""});
+        openingLost.replace("\r\n\"" + sixteen, "\r\n" + sixteen);
+        QTest::newRow("opening quote lost") << openingLost << counts(16, 1, 0, 0);
+
         // A file cut inside counter 3's number line keeps what it has.
         const QByteArray whole = rawDayFile({"0001", "0001", "000100020003", "0001"});
         const qsizetype cut = whole.indexOf("000100020003") + 8;

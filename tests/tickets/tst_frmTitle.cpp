@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using tickets::frmTitle;
 using Title = platform::LazyWindow<frmTitle>;
 
@@ -76,6 +78,17 @@ private slots:
             QVERIFY(w.txtTitle(i)->text().isEmpty());
         QVERIFY(!w.chkLPT()->isChecked());
         QVERIFY(!w.chkPrint()->isChecked());
+    }
+
+    // The window is first read at a ticket request: a FIFO of that name must
+    // not stop the station there; it is named in the log and passed over.
+    void fifoInPlaceOfTheFileIsPassedOver() {
+        TestEnv env;
+        QVERIFY(::mkfifo(QFile::encodeName(env.path("title.txt")).constData(), 0644) == 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("title\\.txt.*FIFO")));
+        frmTitle& w = Title::get();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(w.txtTitle(i)->text().isEmpty());
     }
 
     void earlierFileShowsVietnameseAndIsWrittenBackUnchanged() {

@@ -1,11 +1,13 @@
 #include "station/ui/frmMain.h"
 
+#include "platform/RegularFile.h"
 #include "queue/Installation.h"
 #include "queue/KeyLocks.h"
 #include "station/ui/Lamp.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QImageReader>
@@ -320,7 +322,14 @@ QPixmap frmMain::defaultLogoPicture(const QSize& size) {
 }
 
 bool frmMain::setTitlePicture(const QString& path) {
-    QImageReader reader(path);
+    // Opened without blocking and only as a regular file; a picture larger than
+    // any title banner is not taken.
+    constexpr qint64 MaxPictureBytes = 32 << 20;
+    const platform::FileBytes file = platform::readRegularFile(path, MaxPictureBytes);
+    if (!file.read() || file.cut) return false;
+    QBuffer buffer;
+    buffer.setData(file.bytes);
+    QImageReader reader(&buffer);
     const QImage image = reader.read();
     if (image.isNull()) return false;
     ui->imgTitle->setPixmap(QPixmap::fromImage(image));

@@ -2,10 +2,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -164,15 +164,14 @@ void frmMsg::loadSettings() {
     chooseKey(QStringLiteral("Red"));
 
     for (int i = 0; i < BoxCount; ++i) {
-        QFile file(fileName(i));
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (file.exists()) qCWarning(lcMsg) << "cannot read" << file.fileName() << file.errorString();
+        const QString path = fileName(i);
+        const platform::FileBytes file = platform::readRegularFile(path, MaxFileBytes);
+        if (!file.read()) {
+            if (file.unreadable()) qCWarning(lcMsg) << "cannot read" << path << ':' << file.error;
             continue;
         }
-        const QByteArray bytes = file.read(MaxFileBytes);
-        if (!file.atEnd())
-            qCWarning(lcMsg) << file.fileName() << "is read only to its first" << MaxFileBytes << "bytes";
-        setRuns(i, messageFromRtf(bytes));
+        if (file.cut) qCWarning(lcMsg) << path << "is read only to its first" << MaxFileBytes << "bytes";
+        setRuns(i, messageFromRtf(file.bytes));
     }
     for (int i = 0; i < BoxCount; ++i)
         setSelColor(i, Red);

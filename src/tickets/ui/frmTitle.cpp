@@ -112,7 +112,12 @@ void frmTitle::Form_Load() {
 
 void frmTitle::LoadTitle() {
     TitleSettings s = settings();
-    if (!loadTitleFile(platform::programFile(TitleFileName), s)) return;
+    const QString path = platform::programFile(TitleFileName);
+    QString error;
+    if (!loadTitleFile(path, s, &error)) {
+        if (!error.isEmpty()) qCWarning(lcTitle) << "cannot read" << path << ':' << error;
+        return;
+    }
     setSettings(s);
 }
 

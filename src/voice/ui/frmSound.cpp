@@ -3,12 +3,12 @@
 #include "PlayerBar.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/QtPlayers.h"
 #include "voice/SoundMain.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -198,15 +198,12 @@ void frmSound::Form_Load() {
 }
 
 void frmSound::LoadSound() {
-    QFile f(platform::programFile(QStringLiteral("sound.txt")));
-    if (!f.exists()) return;
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcVoice) << "cannot read" << f.fileName() << ':' << f.errorString();
-        return;
-    }
-    const QByteArray bytes = f.read(MaxSoundFileBytes);
+    const QString path = platform::programFile(QStringLiteral("sound.txt"));
+    const platform::FileBytes file = platform::readRegularFile(path, MaxSoundFileBytes);
+    if (file.unreadable()) qCWarning(lcVoice) << "cannot read" << path << ':' << file.error;
+    if (!file.read()) return;
     SoundSettings s = settings();
-    readSoundFile(bytes, s);
+    readSoundFile(file.bytes, s);
     apply(s);
     lstSpeaKer_[0]->show();
     lstSpeaKer_[1]->hide();
