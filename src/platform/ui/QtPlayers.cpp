@@ -98,7 +98,6 @@ QtVoicePlayer::Voice* QtVoicePlayer::acquire(const QUrl& url) {
     Voice* found = idleVoice(url);
     if (!found) found = createVoice(url);
     found->lastUse = ++uses_;
-    trim(found);
     return found;
 }
 
@@ -112,21 +111,36 @@ bool QtVoicePlayer::hasSpare(const QUrl& url) const {
 void QtVoicePlayer::prepare(const QString& name) {
     const QUrl url = fileUrl(name);
     if (url.isEmpty() || hasSpare(url)) return;
-    toPrepare_ = url; // only the latest asked for: it is the file that plays next
+    if (std::find(toPrepare_.begin(), toPrepare_.end(), url) == toPrepare_.end()) toPrepare_.push_back(url);
     if (!prepareTimer_->isActive()) prepareTimer_->start(PrepareDelayMs);
 }
 
-// Making a player takes the event loop some milliseconds: away from the start of a file.
+// Making a player takes the event loop some milliseconds: one at a time, away from the start of a file.
 void QtVoicePlayer::prepareOne() {
-    const QUrl url = toPrepare_;
-    toPrepare_.clear();
-    if (url.isEmpty() || hasSpare(url)) return;
-    Voice* v = createVoice(url);
-    v->lastUse = ++uses_;
-    trim(v);
+    while (!toPrepare_.empty()) {
+        const QUrl url = toPrepare_.front();
+        toPrepare_.erase(toPrepare_.begin());
+        if (hasSpare(url)) continue;
+        createVoice(url)->lastUse = ++uses_;
+        break;
+    }
+    if (!toPrepare_.empty()) prepareTimer_->start(PrepareDelayMs);
 }
 
 QtVoicePlayer::Voice* QtVoicePlayer::createVoice(const QUrl& url) {
+    if (int(voices_.size()) >= MaxLoaded) { // let the longest unused one at rest go
+        auto oldest = voices_.end();
+        for (auto i = voices_.begin(); i != voices_.end(); ++i)
+            if (i->get() != voice_ && !(*i)->tail &&
+                (oldest == voices_.end() || (*i)->lastUse < (*oldest)->lastUse))
+                oldest = i;
+        if (oldest != voices_.end()) {
+            (*oldest)->player->disconnect(this);
+            (*oldest)->player->deleteLater();
+            (*oldest)->output->deleteLater();
+            voices_.erase(oldest);
+        }
+    }
     auto* p = new QMediaPlayer(this);
     auto* out = new QAudioOutput(this);
     p->setAudioOutput(out);
@@ -142,24 +156,6 @@ QtVoicePlayer::Voice* QtVoicePlayer::createVoice(const QUrl& url) {
     p->setSource(url);
     voices_.push_back(std::make_unique<Voice>(Voice{p, out, url}));
     return voices_.back().get();
-}
-
-void QtVoicePlayer::trim(const Voice* keep) {
-    while (int(voices_.size()) > MaxLoaded) {
-        auto oldest = voices_.end();
-        for (auto i = voices_.begin(); i != voices_.end(); ++i)
-            if (i->get() != voice_ && i->get() != keep && !(*i)->tail &&
-                (oldest == voices_.end() || (*i)->lastUse < (*oldest)->lastUse))
-                oldest = i;
-        if (oldest == voices_.end()) return; // all sounding: trimmed when they end
-        QMediaPlayer* p = (*oldest)->player;
-        p->disconnect(this);
-        p->stop();
-        p->setSource(QUrl()); // the pipeline goes now, not at the next pass of the loop
-        p->deleteLater();
-        (*oldest)->output->deleteLater();
-        voices_.erase(oldest);
-    }
 }
 
 void QtVoicePlayer::open() {
@@ -285,13 +281,9 @@ void QtVoicePlayer::onEndOfMedia(QMediaPlayer* p) {
     Voice* v = voiceOf(p);
     if (!v) return;
     const bool playing = v == voice_ && current_ && !v->tail;
-    const bool wasTail = v->tail;
     v->tail = false;
     rewind(*v); // ready at its start for the next time
     if (playing) finishPlay(false);
-    if (wasTail)
-        QMetaObject::invokeMethod(
-            this, [this] { trim(); }, Qt::QueuedConnection);
 }
 
 void QtVoicePlayer::onFailure(QMediaPlayer* p) {

@@ -22,11 +22,8 @@ namespace platform {
 // The announcement player over QMediaPlayer (gstreamer backend: without a
 // sound device it plays into a fake sink at the real pace and still reports
 // the end of every file). An announcement is a row of short files from a small
-// set, so players stay loaded, rewound and paused at their start as soon as
-// they end: opening a file played before costs no new pipeline. Each player is
-// a pipeline with its own threads and open files, so only a few are kept (the
-// one playing, one still sounding its last samples, the next file, a spare
-// for a repeat); the one unused the longest goes when another is needed.
+// set, so each file keeps loaded players, rewound and paused at their start
+// as soon as they end: opening a file played before costs no new pipeline.
 //
 // A started pipeline sounds its first sample some milliseconds after play()
 // (its start latency, measured on every file). So that the next file's sound
@@ -56,7 +53,7 @@ public:
     // the latest measurements, 0 before the first.
     qint64 lead() const { return lead_; }
 
-    static constexpr int MaxLoaded = 4;       // loaded players kept at most (more only while sounding)
+    static constexpr int MaxLoaded = 64;      // loaded players kept at most
     static constexpr qint64 MaxLeadMs = 100;  // a measured start latency is taken up to this
     static constexpr qint64 StallMs = 2000;   // no progress for this long ends a play
     static constexpr int PrepareDelayMs = 50; // a prepared file's player is made this much later
@@ -74,8 +71,6 @@ private:
     bool hasSpare(const QUrl& url) const;
     void prepareOne();
     Voice* createVoice(const QUrl& url);
-    // Lets the players at rest that were unused the longest go, down to MaxLoaded.
-    void trim(const Voice* keep = nullptr);
     Voice* acquire(const QUrl& url);
     Voice* voiceOf(QMediaPlayer* p) const;
     void rewind(Voice& v);
@@ -95,7 +90,7 @@ private:
     quint64 uses_ = 0;
     quint64 current_ = 0; // the play() under way, 0 when none
 
-    QUrl toPrepare_; // the next file, made ready shortly
+    std::vector<QUrl> toPrepare_;
     QTimer* prepareTimer_;
 
     // Watching the play under way for its end.
