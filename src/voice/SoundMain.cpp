@@ -58,7 +58,9 @@ void SoundMain::closePlayer() {
 
 void SoundMain::prepareNext() {
     if (!mci_) return;
-    if (const std::optional<Sound> s = queue.peekNext()) mci_->prepare(tables.file(s->lang, s->sound));
+    // With nothing waiting, the next call starts with its notification.
+    const std::optional<Sound> s = queue.peekNext();
+    mci_->prepare(s ? tables.file(s->lang, s->sound) : tables.file(lastLang_, snd::Notify));
 }
 
 namespace {
@@ -158,6 +160,7 @@ void SoundMain::MCIPLAYSOUND() {
 }
 
 void SoundMain::playEntry(const Sound& s) {
+    lastLang_ = s.lang;
     if (!mci_) return;
     mci_->setFileName(tables.file(s.lang, s.sound));
     mci_->open();

@@ -106,13 +106,15 @@ private:
     void startChainIn(std::initializer_list<int> modes);
     void playHeld();
     void playEntry(const Sound& s);
-    // Lets the voice player ready the file of the entry that plays next.
+    // Lets the voice player ready the file of the entry that plays next (the
+    // notification of the last language when nothing waits).
     void prepareNext();
     void onDone(quint64 playId);
 
     std::unique_ptr<platform::VoicePlayer> mci_;
     const SoundOptions* options_ = nullptr;
     quint64 awaited_ = 0; // the play whose completion is the chain's next step
+    int lastLang_ = 0;    // the language of the entry played last
 
     struct Call {
         bool open = false;

@@ -258,6 +258,7 @@ private slots:
             QCOMPARE(mci->played.last(), files[i]);
             if (i + 1 < files.size()) QCOMPARE(mci->prepared.last(), files[i + 1]);
         }
+        QCOMPARE(mci->prepared.last(), fileOf(1, 15)); // the next call starts with its notification
         const int asked = int(mci->prepared.size());
         mci->runToEnd();
         QCOMPARE(int(mci->prepared.size()), asked); // nothing left to ready
