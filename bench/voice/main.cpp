@@ -63,10 +63,13 @@ int main(int argc, char** argv) {
     std::set<QMediaPlayer*> watched; // the player's pipelines, for the ends of the sound
     auto watch = [&] {
         for (QMediaPlayer* p : sm.mci()->findChildren<QMediaPlayer*>())
-            if (watched.insert(p).second)
+            if (watched.insert(p).second) {
                 QObject::connect(p, &QMediaPlayer::mediaStatusChanged, [&](QMediaPlayer::MediaStatus s) {
                     if (s == QMediaPlayer::EndOfMedia) sounds.push_back(clock.nsecsElapsed() / 1e6);
                 });
+                // The player releases pipelines it no longer keeps; a new one may take the address.
+                QObject::connect(p, &QObject::destroyed, [&watched, p] { watched.erase(p); });
+            }
     };
 
     std::vector<double> gaps, firstSound, soundGaps, soundFirst;

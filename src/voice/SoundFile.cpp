@@ -85,7 +85,29 @@ void setCheck(int& box, std::optional<qint32> v) {
 
 } // namespace
 
-QByteArray writeSoundFile(const SoundSettings& s) {
+QString soundFileCannotHold(const QString& path) {
+    if (path.contains(QLatin1Char('"'))) return QStringLiteral("a double quote");
+    if (path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')))
+        return QStringLiteral("a line break");
+    if (path.toUtf8().size() > MaxSoundLineBytes)
+        return QStringLiteral("longer than %1 bytes").arg(MaxSoundLineBytes);
+    return {};
+}
+
+std::optional<QByteArray> writeSoundFile(const SoundSettings& s, QString* why) {
+    for (const QStringList* list :
+         {&s.lstFilename, &s.lstMusic, &s.lstSpeaKer[0], &s.lstSpeaKer[1], &s.lstSpeaKer[2]}) {
+        QString problem = list->size() > MaxListEntries
+                              ? QStringLiteral("a list of more than %1 entries").arg(MaxListEntries)
+                              : QString();
+        for (int i = 0; i < list->size() && problem.isEmpty(); ++i)
+            if (const QString p = soundFileCannotHold(list->at(i)); !p.isEmpty())
+                problem = QStringLiteral("the entry \"%1\" cannot be kept: %2").arg(list->at(i), p);
+        if (!problem.isEmpty()) {
+            if (why) *why = problem;
+            return std::nullopt;
+        }
+    }
     QByteArray out;
     writeList(out, s.lstFilename);
     writeList(out, s.lstMusic);

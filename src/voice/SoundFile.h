@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace voice {
 
@@ -24,11 +25,18 @@ constexpr int MaxSoundFileBytes = 4 * 1024 * 1024;
 constexpr int MaxSoundLineBytes = 4096;
 constexpr int MaxListEntries = 1000;
 
+// Why "sound.txt" cannot hold `path` as an entry (it would read back
+// differently), or an empty text when it can: a double quote or a line break
+// inside it, or more than MaxSoundLineBytes bytes.
+QString soundFileCannotHold(const QString& path);
+
 // "sound.txt": each list as its count less one (bare) and its entries (quoted),
 // in the order pool, music, Vietnamese, English, Chinese; then, quoted, the
 // three language flags ("100"), the volume, Play Music, Version 2.0 and Join
-// Number. CR LF after every line.
-QByteArray writeSoundFile(const SoundSettings& s);
+// Number. CR LF after every line. Nothing (and the reason in `why`) when a
+// value cannot be held: an entry soundFileCannotHold() refuses, or a list of
+// more than MaxListEntries entries.
+std::optional<QByteArray> writeSoundFile(const SoundSettings& s, QString* why = nullptr);
 
 // Reads the file over `s`, tolerantly: a value that cannot be read is skipped
 // and leaves its setting as it was; a count that cannot be read repeats the

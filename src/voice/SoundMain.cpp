@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcVoice, "quintaro.voice")
 
 namespace voice {
@@ -56,7 +58,40 @@ void SoundMain::closePlayer() {
 
 void SoundMain::prepareNext() {
     if (!mci_) return;
-    if (const std::optional<Sound> s = queue.peekNext()) mci_->prepare(tables.file(s->lang, s->sound));
+    // With nothing waiting, the next call starts with its notification.
+    const std::optional<Sound> s = queue.peekNext();
+    mci_->prepare(s ? tables.file(s->lang, s->sound) : tables.file(lastLang_, snd::Notify));
+}
+
+namespace {
+enum Step { NotifyStep, CallStep };
+}
+
+bool SoundMain::admitted(int step, int lang, const QString& formats) {
+    const std::pair<int, int> key{step, lang};
+    if (call_.open && std::find(call_.steps.begin(), call_.steps.end(), key) != call_.steps.end())
+        call_.open = false; // the same step again: a new call
+    if (!call_.open) {
+        int languages = 0;
+        for (int box = 0; box < 3; ++box)
+            if (options_ && options_->languageChecked(box)) ++languages;
+        const int room = MaxCallSounds * (languages > 0 ? languages : 3);
+        const quint64 serial = call_.serial + 1;
+        call_ = Call{true, queue.freeEntries() >= room, {}, serial};
+        if (!call_.admitted)
+            qCWarning(lcVoice).noquote()
+                << "announcement queue full: call" << ('"' + formats + '"') << "skipped (up to" << room
+                << "sounds," << queue.freeEntries() << "free)";
+        // Its operations follow one another without an event between them.
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial] {
+                if (call_.serial == serial) call_.open = false;
+            },
+            Qt::QueuedConnection);
+    }
+    call_.steps.push_back(key);
+    return call_.admitted;
 }
 
 bool SoundMain::queueRow(const std::vector<Sound>& row, const QString& what) {
@@ -69,10 +104,27 @@ bool SoundMain::queueRow(const std::vector<Sound>& row, const QString& what) {
     return false;
 }
 
-bool SoundMain::PlayFormatNewNotify(const QString& formats, quint8 Language) {
-    queueRow(composeNotify(Language), QStringLiteral("notification of \"%1\"").arg(formats));
+bool SoundMain::mpl1Sounding() const {
+    return mpl1_ && mpl1_->playState() == platform::MediaPlayer::Playing;
+}
+
+bool SoundMain::chainSounding() const {
+    if (mci_ && mci_->mode() == platform::VoicePlayer::Playing) return true;
+    // Entries waiting while Mpl1 is silent: the chain is between two files.
+    return !queue.IsSoundQueueEmpty() && !mpl1Sounding();
+}
+
+void SoundMain::startChainIn(std::initializer_list<int> modes) {
     const int mode = mci_ ? mci_->mode() : platform::VoicePlayer::NotOpen;
-    if (mode == platform::VoicePlayer::NotOpen || mode == platform::VoicePlayer::Stopped) Command1_Click();
+    if (std::find(modes.begin(), modes.end(), mode) == modes.end()) return;
+    if (mpl1Sounding()) return; // Mpl1's end starts it
+    Command1_Click();
+}
+
+bool SoundMain::PlayFormatNewNotify(const QString& formats, quint8 Language) {
+    if (admitted(NotifyStep, Language, formats))
+        queueRow(composeNotify(Language), QStringLiteral("notification of \"%1\"").arg(formats));
+    startChainIn({platform::VoicePlayer::NotOpen, platform::VoicePlayer::Stopped});
     return true;
 }
 
@@ -80,20 +132,23 @@ bool SoundMain::PlayCallNewModify(const QString& formats, quint8 Language) {
     const bool join = options_ && options_->joinNumber();
     DOC_TUNG_SO = join ? 1 : 0;
     const CallRow call = composeCall(formats, Language, join);
-    queueRow(call.row, QStringLiteral("call \"%1\"").arg(formats));
+    if (admitted(CallStep, Language, formats)) queueRow(call.row, QStringLiteral("call \"%1\"").arg(formats));
     if (call.failed) {
         qCWarning(lcVoice).noquote() << "call text" << ('"' + formats + '"')
                                      << "is not a number where one is read";
         throw ConversionError("call text is not a number where one is read");
     }
-    if (!mci_ || mci_->mode() == platform::VoicePlayer::NotOpen) Command1_Click();
+    startChainIn({platform::VoicePlayer::NotOpen});
     return true;
 }
 
 void SoundMain::mci_Done(qint16) {
     if (mci_ && mci_->mode() == platform::VoicePlayer::Stopped) mci_->prev();
     if (queue.SndRead > SndQueue::Size) queue.SndRead = 1;
-    if (queue.IsSoundQueueEmpty()) return;
+    if (queue.IsSoundQueueEmpty()) {
+        playHeld();
+        return;
+    }
     if (mci_) mci_->close();
     const std::optional<Sound> s = queue.takeNext();
     if (s) playEntry(*s);
@@ -105,6 +160,7 @@ void SoundMain::MCIPLAYSOUND() {
 }
 
 void SoundMain::playEntry(const Sound& s) {
+    lastLang_ = s.lang;
     if (!mci_) return;
     mci_->setFileName(tables.file(s.lang, s.sound));
     mci_->open();
@@ -123,10 +179,30 @@ void SoundMain::onDone(quint64 playId) {
 }
 
 void SoundMain::PlayNextQueued(platform::MediaPlayer& Mpl1) {
-    const std::optional<Sound> s = queue.takeNext();
-    if (!s) return;
-    Mpl1.setFileName(tables.file(s->lang, s->sound));
+    mpl1_ = &Mpl1;
+    if (queue.IsSoundQueueEmpty()) return;
+    if (mci_ && mci_->mode() == platform::VoicePlayer::Playing) return; // it goes on by itself
+    if (mpl1Sounding()) return;
+    Command1_Click();
+}
+
+void SoundMain::PlaySound_out(platform::MediaPlayer& Mpl1, const QString& name) {
+    mpl1_ = &Mpl1;
+    if (chainSounding()) {
+        qCInfo(lcVoice) << "Mpl1 waits for the announcements to end before playing" << name;
+        held_ = name;
+        return;
+    }
+    held_.reset();
+    Mpl1.setFileName(name);
     Mpl1.play();
+}
+
+void SoundMain::playHeld() {
+    if (!held_) return;
+    const QString name = *held_;
+    held_.reset();
+    if (mpl1_) PlaySound_out(*mpl1_, name);
 }
 
 void SoundMain::PlayFileOnMpl2(platform::MediaPlayer& Mpl2, const QString& file) {

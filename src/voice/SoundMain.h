@@ -8,10 +8,12 @@
 #include "platform/VoicePlayer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace voice {
@@ -51,13 +53,22 @@ public:
     // Shut-down: "Close" to the voice player.
     void closePlayer();
 
+    // A call is the notification and the spoken call of every language it is
+    // announced in: the composing operations one handler runs one after
+    // another. It is queued whole or not at all: its first operation admits it
+    // when the ring has room for the longest call in the checked languages
+    // (MaxCallSounds each); otherwise all its operations are skipped (and
+    // logged). The call ends at the next pass of the event loop, or when an
+    // operation repeats one it already holds.
+    static constexpr int MaxCallSounds = 16;
+
     // Queues the notification sound of `Language` and starts the voice player
-    // when it is stopped or has no file open. Always true.
+    // when it is stopped or has no file open (and Mpl1 is silent). Always true.
     bool PlayFormatNewNotify(const QString& formats, quint8 Language);
     // Queues the spoken call in `Language` and starts the voice player when it
-    // has no file open. A row that does not fit in the free part of the queue
-    // is not queued (and logged). Throws ConversionError for a call text with a
-    // stray character: the sounds before it are queued, the player is not started.
+    // has no file open (and Mpl1 is silent). Throws ConversionError for a call
+    // text with a stray character: the sounds before it are queued, the player
+    // is not started.
     bool PlayCallNewModify(const QString& formats, quint8 Language);
 
     // The chain's step (also the player's completion).
@@ -68,8 +79,15 @@ public:
 
     bool IsSoundQueueEmpty() const { return queue.IsSoundQueueEmpty(); }
 
-    // Mpl1's step: plays the next waiting entry on it.
+    // The announcements and Mpl1 never sound at once: the entries play one
+    // after another on the voice player only. While Mpl1 plays, calls only
+    // queue; a file given to Mpl1 while the chain plays waits until it rests.
+    void setMpl1(platform::MediaPlayer* Mpl1) { mpl1_ = Mpl1; }
+    // Mpl1 has ended (or was stopped): when entries wait and the voice player
+    // is not playing, the chain starts on it. Mpl1 itself takes no entry.
     void PlayNextQueued(platform::MediaPlayer& Mpl1);
+    // Plays `name` on Mpl1, at once, or when the chain rests if it is playing.
+    void PlaySound_out(platform::MediaPlayer& Mpl1, const QString& name);
     // Starts Mpl2 on an existing file, or resumes it when paused.
     void PlayFileOnMpl2(platform::MediaPlayer& Mpl2, const QString& file);
     // Mpl2's end of file: the next file of a "TestFull" run through `edited`,
@@ -78,15 +96,35 @@ public:
                           qint16& Play_music_index, const std::function<void()>& enableTestFull);
 
 private:
+    // The call the operation (notification or spoken call, in `lang`) belongs
+    // to is admitted; opens a call when none is open.
+    bool admitted(int step, int lang, const QString& formats);
     bool queueRow(const std::vector<Sound>& row, const QString& what);
+    bool mpl1Sounding() const;
+    bool chainSounding() const;
+    // The chain starts when the voice player is in one of `modes` and Mpl1 is silent.
+    void startChainIn(std::initializer_list<int> modes);
+    void playHeld();
     void playEntry(const Sound& s);
-    // Lets the voice player ready the file of the entry that plays next.
+    // Lets the voice player ready the file of the entry that plays next (the
+    // notification of the last language when nothing waits).
     void prepareNext();
     void onDone(quint64 playId);
 
     std::unique_ptr<platform::VoicePlayer> mci_;
     const SoundOptions* options_ = nullptr;
     quint64 awaited_ = 0; // the play whose completion is the chain's next step
+    int lastLang_ = 0;    // the language of the entry played last
+
+    struct Call {
+        bool open = false;
+        bool admitted = true;
+        std::vector<std::pair<int, int>> steps; // (operation, language) queued so far
+        quint64 serial = 0;
+    } call_;
+
+    QPointer<platform::MediaPlayer> mpl1_;
+    std::optional<QString> held_; // the file Mpl1 plays when the chain rests
 };
 
 // The program's one instance; tests may install their own (nullptr restores it).

@@ -125,7 +125,7 @@ struct Road {
         s.lstFilename << s.lstSpeaKer[0][15];
         s.chkLanguage = {1, 1, 0};
         s.chkVersion = 0;
-        env.writeFile(QStringLiteral("sound.txt"), voice::writeSoundFile(s));
+        env.writeFile(QStringLiteral("sound.txt"), voice::writeSoundFile(s).value());
     }
 
     void at(double t, std::function<void()> fn) {

@@ -32,7 +32,8 @@ QString fileOf(int lang, int sound) {
 
 struct Options : voice::SoundOptions {
     bool join = false;
-    bool languageChecked(int) const override { return false; }
+    std::array<bool, 3> boxes{};
+    bool languageChecked(int box) const override { return boxes[size_t(box)]; }
     bool versionTwo() const override { return false; }
     bool joinNumber() const override { return join; }
 };
@@ -193,19 +194,41 @@ private slots:
         QCOMPARE(sm->queue.SndRead, qint16(2));
     }
 
-    // A call that does not fit in the free part of the ring is skipped whole; what waits plays whole.
-    void fullRingSkipsTheCall() {
+    // A call (its notification and every language) is queued whole or not at
+    // all; a call after it, once the event loop has passed, is judged anew.
+    void callIsQueuedWholeOrNotAtAll_data() {
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<bool>("chinese"); // Vietnamese, and Chinese too
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("one language, 5 free") << 195 << false << false;
+        QTest::newRow("two languages, 20 free") << 180 << true << false;
+        QTest::newRow("two languages, 50 free") << 150 << true << true;
+        QTest::newRow("one language, 20 free") << 180 << false << true;
+    }
+    void callIsQueuedWholeOrNotAtAll() {
+        QFETCH(int, waiting);
+        QFETCH(bool, chinese);
+        QFETCH(bool, queued);
+        options.boxes = {true, false, chinese};
         mci->setFileName(fileOf(0, 0));
         mci->open();
-        mci->play();
-        Row waiting;
-        for (int i = 0; i < 195; ++i)
-            waiting.push_back({i % 10, 0});
-        QVERIFY(sm->queue.queue(waiting));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("announcement queue full"));
-        sm->PlayCallNewModify(QStringLiteral(" 20012    3"), 0); // 9 sounds, 5 free
-        sm->PlayFormatNewNotify(QStringLiteral(" 20012"), 0);    // 1 sound fits
-        QCOMPARE(drain(), waiting + row({15}, 0));
+        mci->play(); // playing: the calls only queue
+        Row before;
+        for (int i = 0; i < waiting; ++i)
+            before.push_back({i % 10, 0});
+        QVERIFY(sm->queue.queue(before));
+        if (!queued) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("announcement queue full"));
+        const QString formats = QStringLiteral(" 20012    3");
+        for (quint8 lang : chinese ? QList<quint8>{0, 1} : QList<quint8>{0}) {
+            sm->PlayFormatNewNotify(formats.left(6), lang);
+            sm->PlayCallNewModify(formats, lang);
+        }
+        const Row both = example();
+        const Row call = chinese ? both : Row(both.begin(), both.begin() + 10);
+        QCOMPARE(drain(), queued ? before + call : before);
+        QCoreApplication::processEvents();
+        sm->PlayFormatNewNotify(formats.left(6), 0);
+        QCOMPARE(drain(), row({15}, 0));
     }
 
     // The resting player plays the 21 entries one after another, each once, then rests with "Prev".
@@ -235,6 +258,7 @@ private slots:
             QCOMPARE(mci->played.last(), files[i]);
             if (i + 1 < files.size()) QCOMPARE(mci->prepared.last(), files[i + 1]);
         }
+        QCOMPARE(mci->prepared.last(), fileOf(1, 15)); // the next call starts with its notification
         const int asked = int(mci->prepared.size());
         mci->runToEnd();
         QCOMPARE(int(mci->prepared.size()), asked); // nothing left to ready
@@ -293,29 +317,59 @@ private slots:
         QCOMPARE(mci->played, filesOf(row({15}, 0) + row({15, 10, 0, 0, 1, 3, 11, 3}, 2)));
     }
 
-    // Mpl1 and the voice player drain the one queue together: every entry once, in order of taking.
-    void twoPlayersShareTheQueue() {
+    // The announcements play one at a time, in queue order, on the voice player
+    // only, and never while Mpl1 sounds: a call composed during a timed sound
+    // waits for its end; Mpl1's end (or "Stack") during a call takes no entry;
+    // a timed sound asked for during a call waits for the call's end.
+    void mpl1AndTheCallNeverSoundAtOnce_data() {
+        QTest::addColumn<int>(
+            "timedAt"); // entries played when the timed sound is asked for; -1 before the call
+        QTest::addColumn<int>("mpl1EndAt"); // entries played when Mpl1 reports an end between two files
+        QTest::addColumn<int>("stackAt");   // entries played when "Stack" is pressed during a file
+        QTest::newRow("timed sound ends in the middle of a waiting call") << -1 << -2 << -2;
+        QTest::newRow("timed sound asked for during the call") << 5 << -2 << -2;
+        QTest::newRow("Mpl1 ends between two files") << -2 << 7 << -2;
+        QTest::newRow("Stack pressed while a file plays") << -2 << -2 << 3;
+    }
+    void mpl1AndTheCallNeverSoundAtOnce() {
+        QFETCH(int, timedAt);
+        QFETCH(int, mpl1EndAt);
+        QFETCH(int, stackAt);
         FakeMediaPlayer mpl1;
         connect(&mpl1, &platform::MediaPlayer::endOfStream, sm.get(), [&] { sm->PlayNextQueued(mpl1); });
+        sm->setMpl1(&mpl1);
+        env->writeFile(QStringLiteral("ringin.wav"), {});
         env->writeFile(QStringLiteral("timed.wav"), {});
-        mpl1.setFileName(QStringLiteral("timed.wav"));
-        mpl1.play(); // a timed sound
+        sm->Snd_init();
+        int overlaps = 0;
+        auto check = [&] {
+            if (mci->mode() == platform::VoicePlayer::Playing &&
+                mpl1.playState() == platform::MediaPlayer::Playing)
+                ++overlaps;
+        };
+        if (timedAt == -1) sm->PlaySound_out(mpl1, QStringLiteral("timed.wav"));
         announceExample();
-        mpl1.finish(); // it ends while entries wait: Mpl1 takes the next one
-        for (int i = 0; i < 100 && !sm->IsSoundQueueEmpty(); ++i) {
+        check();
+        if (timedAt == -1) {
+            QVERIFY(mci->played.isEmpty()); // the call waits for the timed sound
             mpl1.finish();
-            mci->finish();
-            mci->deliver();
+            check();
         }
-        mci->runToEnd();
-        mpl1.finish();
-        QStringList both = mci->played + mpl1.played.mid(1);
-        QCOMPARE(both.size(), 21);
-        QStringList expected = filesOf(example());
-        std::sort(both.begin(), both.end());
-        std::sort(expected.begin(), expected.end());
-        QCOMPARE(both, expected);
-        QVERIFY(mpl1.played.size() > 2);
+        for (int played = 0; played < 100; ++played) {
+            if (played == timedAt) sm->PlaySound_out(mpl1, QStringLiteral("timed.wav"));
+            if (played == stackAt) sm->PlayNextQueued(mpl1);
+            check();
+            mci->finish();
+            if (played == mpl1EndAt) sm->PlayNextQueued(mpl1);
+            check();
+            if (!mci->deliver()) break;
+            check();
+            mpl1.finish();
+        }
+        QCOMPARE(overlaps, 0);
+        QCOMPARE(mci->played, filesOf(example()));
+        QCOMPARE(mpl1.played, timedAt >= -1 ? QStringList{QStringLiteral("timed.wav")} : QStringList{});
+        QVERIFY(sm->IsSoundQueueEmpty());
     }
 
     void testFullRunsThroughTheList() {

@@ -120,6 +120,74 @@ private slots:
         QCOMPARE(w.lstFilename()->count(), 1);
     }
 
+    // Delete, Add, double-click and PlaySound act on the selected entry, never on
+    // the current row a list takes with the focus; after a removal nothing is selected.
+    void buttonsActOnTheSelectionOnly() {
+        env->writeFile(QStringLiteral("sound.txt"), kFile);
+        frmSound& w = Window::get();
+        QListWidget* viet = w.lstSpeaKer(0);
+        QListWidget* pool = w.lstFilename();
+        viet->addItems({QStringLiteral("/s/v3.wav"), QStringLiteral("/s/v4.wav")});
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto focusWithoutSelection = [](QListWidget* l) {
+            l->setFocus(Qt::TabFocusReason);
+            return l->currentRow() >= 0 && l->selectedItems().isEmpty();
+        };
+
+        QVERIFY(focusWithoutSelection(viet));
+        w.cmdDeleteS()->click();
+        QCOMPARE(viet->count(), 5);
+        QTest::mouseClick(viet->viewport(), Qt::LeftButton, {}, viet->visualItemRect(viet->item(1)).center());
+        w.cmdDeleteS()->click();
+        w.cmdDeleteS()->click();
+        QCOMPARE(w.speakerFiles(0), (QStringList{QStringLiteral("/s/v0.wav"), QStringLiteral("/s/v2.wav"),
+                                                 QStringLiteral("/s/v3.wav"), QStringLiteral("/s/v4.wav")}));
+        QVERIFY(viet->selectedItems().isEmpty());
+
+        QVERIFY(focusWithoutSelection(pool));
+        w.cmdDeleteNum()->click();
+        QCOMPARE(pool->count(), 2);
+        w.cmdAddNum()->click(); // no pool entry selected: an empty entry
+        QCOMPARE(viet->item(4)->text(), QString());
+        w.PlaySound()->click(); // no entry selected: Mpl1 gets an empty name
+        QCOMPARE(mpl(0).fileName(), QString());
+        const QPoint second = pool->visualItemRect(pool->item(1)).center();
+        QTest::mouseClick(pool->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(pool->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(viet->item(5)->text(), QStringLiteral("/s/so0.wav"));
+        w.PlaySound()->click();
+        QCOMPARE(mpl(0).fileName(), QStringLiteral("/s/so0.wav"));
+    }
+
+    // A file name the file cannot hold never enters a list; a window that holds
+    // one anyway leaves "sound.txt" as it was and says so.
+    void namesTheFileCannotHoldAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("double quote") << QStringLiteral("/m/a\"b.wav");
+        QTest::newRow("line feed") << QStringLiteral("/m/a\nb.wav");
+        QTest::newRow("carriage return") << QStringLiteral("/m/a\rb.wav");
+    }
+    void namesTheFileCannotHoldAreRefused() {
+        QFETCH(QString, name);
+        env->writeFile(QStringLiteral("sound.txt"), kFile);
+        frmSound& w = Window::get();
+        frmSound::setFileDialog([&](const QString&, int) { return name; });
+        w.CmdBrowse()->click();
+        w.chkMusic()->click();
+        w.CmdBrowse()->click();
+        QCOMPARE(w.lstFilename()->count(), 2);
+        QCOMPARE(w.lstMusic()->count(), 0);
+        QCOMPARE(env->boxes().shown.size(), 2);
+        w.lstSpeaKer(1)->addItem(name);
+        w.cmdExit()->click();
+        QVERIFY(!Window::isLoaded());
+        QCOMPARE(env->boxes().shown.size(), 3);
+        QVERIFY(env->boxes().shown.last().text.contains(QStringLiteral("sound.txt")));
+        QCOMPARE(env->readFile(QStringLiteral("sound.txt")), kFile);
+    }
+
     void testFullRunsAndStopReenables() {
         QStringList files;
         for (int i = 0; i < 3; ++i) {

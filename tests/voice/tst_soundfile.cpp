@@ -45,8 +45,8 @@ class TestSoundFile : public QObject {
     Q_OBJECT
 private slots:
     void writesTheExampleByteForByte() {
-        QCOMPARE(voice::writeSoundFile(example()), kExample);
-        QCOMPARE(voice::writeSoundFile(SoundSettings{}),
+        QCOMPARE(voice::writeSoundFile(example()).value(), kExample);
+        QCOMPARE(voice::writeSoundFile(SoundSettings{}).value(),
                  QByteArray("-1\r\n-1\r\n-1\r\n-1\r\n-1\r\n\"000\"\r\n\"0\"\r\n\"0\"\r\n\"1\"\r\n\"0\"\r\n"));
     }
 
@@ -62,8 +62,39 @@ private slots:
         all.chkVersion = 0;
         all.chkJoinNumber = 1;
         SoundSettings back;
-        voice::readSoundFile(voice::writeSoundFile(all), back);
+        voice::readSoundFile(voice::writeSoundFile(all).value(), back);
         QVERIFY(same(back, all));
+    }
+
+    // A value the file would read back differently is refused, and the file is not written.
+    void refusesWhatItCannotHold_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("double quote") << QStringLiteral("/snd/a\"b.wav");
+        QTest::newRow("line feed") << QStringLiteral("/snd/a\nb.wav");
+        QTest::newRow("carriage return") << QStringLiteral("/snd/a\rb.wav");
+        QTest::newRow("too long") << QStringLiteral("/snd/") +
+                                         QString(voice::MaxSoundLineBytes, QLatin1Char('a'));
+    }
+    void refusesWhatItCannotHold() {
+        QFETCH(QString, entry);
+        QVERIFY(!voice::soundFileCannotHold(entry).isEmpty());
+        for (int list = 0; list < 3; ++list) {
+            SoundSettings s = example();
+            QStringList& target = list == 0 ? s.lstFilename : list == 1 ? s.lstMusic : s.lstSpeaKer[2];
+            target.append(entry);
+            QString why;
+            QVERIFY(!voice::writeSoundFile(s, &why));
+            QVERIFY2(why.contains(voice::soundFileCannotHold(entry)), qPrintable(why));
+        }
+    }
+    void refusesMoreEntriesThanItReads() {
+        SoundSettings many;
+        many.lstSpeaKer[0] = QStringList(voice::MaxListEntries + 1, QStringLiteral("e.wav"));
+        QVERIFY(!voice::writeSoundFile(many));
+        many.lstSpeaKer[0].removeLast();
+        SoundSettings back;
+        voice::readSoundFile(voice::writeSoundFile(many).value(), back);
+        QCOMPARE(back.lstSpeaKer[0], many.lstSpeaKer[0]);
     }
 
     void languageFlags_data() {

@@ -69,6 +69,7 @@ void stopMediaPlayers() {
     frmSound& w = window();
     w.Mpl1().stop();
     w.Mpl2().stop();
+    soundMain().PlayNextQueued(w.Mpl1()); // announcements that waited for Mpl1
 }
 
 bool Announcer::languageChecked(int box) const {

@@ -59,14 +59,24 @@ void setEntries(QListWidget* list, const QStringList& items) {
     list->addItems(items);
 }
 
+// The buttons act on the selected entry only: a list that has the focus has a
+// current row even when nothing is selected.
+QListWidgetItem* selectedItem(const QListWidget* list) {
+    const QList<QListWidgetItem*> items = list->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
 QString selectedText(const QListWidget* list) {
-    const QListWidgetItem* item = list->currentRow() >= 0 ? list->item(list->currentRow()) : nullptr;
+    const QListWidgetItem* item = selectedItem(list);
     return item ? item->text() : QString();
 }
 
+// Removes the selected entry (nothing when none is); nothing is selected afterwards.
 void removeSelected(QListWidget* list) {
-    const int row = list->currentRow();
-    if (row >= 0 && row < list->count()) delete list->takeItem(row);
+    QListWidgetItem* item = selectedItem(list);
+    if (!item) return;
+    delete list->takeItem(list->row(item));
+    list->clearSelection();
 }
 
 } // namespace
@@ -79,10 +89,17 @@ frmSound::frmSound(QWidget* parent)
     build();
     setFixedSize(700, 492);
     connect(Mpl1_.get(), &platform::MediaPlayer::endOfStream, this, &frmSound::Mpl1_EndOfStream);
+    soundMain().setMpl1(Mpl1_.get());
     connect(Mpl2_.get(), &platform::MediaPlayer::endOfStream, this, &frmSound::Mpl2_EndOfStream);
 }
 
-frmSound::~frmSound() = default;
+frmSound::~frmSound() {
+    // Mpl1 goes with the window: announcements that waited for it start now.
+    if (Mpl1_->playState() == platform::MediaPlayer::Playing) {
+        Mpl1_->stop();
+        soundMain().PlayNextQueued(*Mpl1_);
+    }
+}
 
 QStringList frmSound::speakerFiles(int i) const {
     return entries(lstSpeaKer_[size_t(i)]);
@@ -240,9 +257,18 @@ void frmSound::apply(const SoundSettings& s) {
 
 void frmSound::saveSettings() {
     const QString path = platform::programFile(QStringLiteral("sound.txt"));
-    if (platform::writeFileAtomically(path, writeSoundFile(settings()))) return;
-    qCWarning(lcVoice) << "cannot write" << path;
-    platform::showMessage(QStringLiteral("Can't write %1").arg(path));
+    QString why;
+    const std::optional<QByteArray> bytes = writeSoundFile(settings(), &why);
+    if (!bytes) {
+        qCWarning(lcVoice).noquote() << "cannot write" << path << ':' << why;
+    } else if (platform::writeFileAtomically(path, *bytes)) {
+        return;
+    } else {
+        qCWarning(lcVoice) << "cannot write" << path;
+    }
+    platform::showMessage(QStringLiteral("Cannot write the file \"%1\"; the changes are not saved.")
+                              .arg(QStringLiteral("sound.txt")),
+                          platform::appTitle(), platform::MsgIcon::Critical);
 }
 
 bool frmSound::languageChecked(int box) const {
@@ -274,11 +300,26 @@ void frmSound::optViet_Click(int index) {
 
 void frmSound::lstSpeaKer_Click(int index) {
     QListWidget* l = lstSpeaKer_[size_t(index)];
-    l->setToolTip(QStringLiteral("ITEM : ") + QString::number(l->currentRow()));
+    const QListWidgetItem* item = selectedItem(l);
+    l->setToolTip(QStringLiteral("ITEM : ") + QString::number(item ? l->row(item) : -1));
+}
+
+bool frmSound::keep(QListWidget* list, const QString& path) {
+    const QString why = soundFileCannotHold(path);
+    if (why.isEmpty() && list->count() < MaxListEntries) {
+        list->addItem(path);
+        return true;
+    }
+    const QString text = why.isEmpty()
+                             ? QStringLiteral("A list holds at most %1 entries").arg(MaxListEntries)
+                             : QStringLiteral("This file name cannot be kept (%1): %2").arg(why, path);
+    qCWarning(lcVoice).noquote() << text;
+    platform::showMessage(text);
+    return false;
 }
 
 void frmSound::lstFilename_DblClick() {
-    lstSpeaKer_[size_t(Cur_select)]->addItem(selectedText(lstFilename_));
+    keep(lstSpeaKer_[size_t(Cur_select)], selectedText(lstFilename_));
 }
 
 void frmSound::cmdAddNum_Click() {
@@ -320,13 +361,7 @@ QString frmSound::chooseFile(QWidget* parent, const QString& filter, int selecte
 void frmSound::CmdBrowse_Click() {
     const QString name = chooseFile(this, kFilter, chkMusic_->isChecked() ? 1 : 2);
     if (name.isEmpty()) return;
-    // The file keeps every entry between double quotes, with no way to write one inside.
-    if (name.contains(QLatin1Char('"'))) {
-        qCWarning(lcVoice) << "a file name with a double quote cannot be kept:" << name;
-        platform::showMessage(QStringLiteral("A file name with \" cannot be used: %1").arg(name));
-        return;
-    }
-    rightList()->addItem(name);
+    keep(rightList(), name);
 }
 
 void frmSound::cmdDeleteNum_Click() {
@@ -342,8 +377,7 @@ void frmSound::PlaySound_Click() {
 }
 
 void frmSound::PlaySound_out(const QString& name) {
-    Mpl1_->setFileName(name);
-    Mpl1_->play();
+    soundMain().PlaySound_out(*Mpl1_, name);
     bar1_->refresh();
 }
 
@@ -358,6 +392,7 @@ void frmSound::cmdTestFull_Click() {
 void frmSound::cmdStop_Click() {
     Mpl1_->stop();
     Mpl2_->stop();
+    soundMain().PlayNextQueued(*Mpl1_); // announcements that waited for Mpl1
     cmdTestFull_->setEnabled(true);
     bar1_->refresh();
     bar2_->refresh();

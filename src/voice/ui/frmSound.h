@@ -115,6 +115,8 @@ private:
     void Form_Load();
     void build();
     QListWidget* rightList() const; // the music list with "Set Music", else the pool
+    // Appends `path` to `list` when "sound.txt" can hold it; otherwise says why.
+    bool keep(QListWidget* list, const QString& path);
     static QString chooseFile(QWidget* parent, const QString& filter, int selectedType);
 
     std::array<QListWidget*, 3> lstSpeaKer_{};
