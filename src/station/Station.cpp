@@ -326,7 +326,7 @@ void Station::checkTimedSounds() {
 }
 
 void Station::tmrReset_Timer() {
-    for (int c = 1; c <= queue::Counters; ++c)
+    for (int c = 1; c <= queue::CounterCount; ++c)
         if (link.NoAnswer[c] >= 2) link.NoAnswer[c] = 0;
     SaveNum();
 }
