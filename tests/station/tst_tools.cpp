@@ -14,8 +14,8 @@
 
 #include "queue/Announcer.h"
 #include "queue/GroupSettings.h"
-#include "queue/Queues.h"
 #include "queue/KeyLocks.h"
+#include "queue/Queues.h"
 #include "queue/TicketIssue.h"
 #include "queue/WorkHours.h"
 

@@ -33,7 +33,6 @@ struct Hours : queue::WorkHours {
     bool open = true;
 };
 
-
 struct Handlers : bus::MessageHandlers {
     queue::TicketIssue* issue = nullptr;
     void OnTicketKeys() override { issue->OnTicketKeys(); }
