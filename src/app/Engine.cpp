@@ -19,59 +19,12 @@
 #include "tickets/ui/frmPrintP.h"
 #include "tickets/ui/frmViewMonth.h"
 #include "tickets/ui/frmViewNum.h"
-#include "voice/ui/Voice.h"
-
-#include <QAction>
-#include <QLineEdit>
-#include <QPushButton>
+#include "voice/SoundMain.h"
+#include "voice/ui/SoundWindowSteps.h"
 
 namespace app {
 
 // ---------------------------------------------------------------- adapters
-
-QByteArray LinkKeypadBus::frame() const {
-    return link_.rx.RxBuf;
-}
-
-quint8 LinkKeypadBus::frameAddr() const {
-    return link_.rx.FrameAddr;
-}
-
-void LinkKeypadBus::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data) {
-    link_.SendCmd(addr, code, data);
-}
-
-void LinkKeypadBus::SendText(quint8 addr, const QByteArray& code, const QByteArray& text) {
-    link_.SendText(addr, code, text);
-}
-
-void LinkKeypadBus::PushMsg(const QByteArray& text) {
-    link_.board().PushMsg(text);
-}
-
-void LinkKeypadBus::SendBoardLines(int nLines) {
-    link_.SendBoardLines(nLines);
-}
-
-void LinkKeypadBus::setReplyFlag() {
-    link_.ReplyFlag = true;
-}
-
-bool VoiceAnnouncer::languageChecked(int box) const {
-    return voice::Announcer().languageChecked(box);
-}
-
-bool VoiceAnnouncer::versionTwo() const {
-    return voice::Announcer().versionTwo();
-}
-
-void VoiceAnnouncer::PlayFormatNewNotify(const QString& formats, quint8 Language) {
-    voice::Announcer().PlayFormatNewNotify(formats, Language);
-}
-
-void VoiceAnnouncer::PlayCallNewModify(const QString& formats, quint8 Language) {
-    voice::Announcer().PlayCallNewModify(formats, Language);
-}
 
 std::optional<QString> MainRecallTags::recallTag(int counter) const {
     if (counter < 1 || counter > station::frmMain::CounterPlaces || !station_.hasMainWindow())
@@ -93,23 +46,23 @@ void SlipOnBoard::printOnBoard(quint8 board, const QByteArray& bytes) {
     tickets::PrintDirect(bus_, keypad, bytes);
 }
 
-void Voice::LoadSoundTables() {
+void SoundWindowVoiceSteps::LoadSoundTables() {
     voice::LoadSoundTables();
 }
 
-void Voice::InitSoundQueue() {
+void SoundWindowVoiceSteps::InitSoundQueue() {
     voice::InitSoundQueue();
 }
 
-void Voice::Snd_init() {
+void SoundWindowVoiceSteps::Snd_init() {
     voice::Snd_init();
 }
 
-void Voice::closeVoicePlayer() {
+void SoundWindowVoiceSteps::closeVoicePlayer() {
     voice::closeVoicePlayer();
 }
 
-bool Voice::IsSoundQueueEmpty() {
+bool SoundWindowVoiceSteps::IsSoundQueueEmpty() {
     return voice::IsSoundQueueEmpty();
 }
 
@@ -128,11 +81,11 @@ void TickJobs::playTimedSound(int slot) {
 // ------------------------------------------------------------------ engine
 
 Engine::Engine(station::Station& station, station::QtStationWindows& windows)
-    : station_(station), windows_(windows), keypadBus_(station.link), linkBus_(station.link),
-      recallTags_(station), keyLocks_(station.keyLocks), printer_(titles_, lpt_, linkBus_), slips_(linkBus_),
-      tickJobs_(station.queues, slips_),
-      counters_({station.queues, groups_, floors_, announcer_, recallTags_, keypadBus_}),
-      tickets_(station.queues, linkBus_, printer_, hours_, keyLocks_), handlers_(counters_, tickets_),
+    : station_(station), windows_(windows), linkBus_(station.link),
+      announcer_(voice::soundMain(), voice::soundWindowOptions()), recallTags_(station),
+      printer_(titles_, lpt_, linkBus_), slips_(linkBus_), tickJobs_(station.queues, slips_),
+      counters_({station.queues, groups_, floors_, announcer_, recallTags_, linkBus_}),
+      tickets_(station.queues, linkBus_, printer_, hours_, station.keyLocks), handlers_(counters_, tickets_),
       tools_({station.link, station.queues, tickets_, announcer_, groups_, counters_.LastCallText,
               station.cnt, [] { voice::stopMediaPlayers(); }}),
       gate_([this] { return station::frmPassWord::ask(main_); }) {
@@ -152,7 +105,12 @@ Engine::Engine(station::Station& station, station::QtStationWindows& windows)
     windows.addSetupWindowCloser([] { platform::LazyWindow<queue::frmGroups>::unload(); });
     windows.addSetupWindowCloser([] { voice::closeSoundWindow(); });
     windows.addSetupWindowCloser([] { platform::LazyWindow<queue::frmTable>::unload(); });
-    windows.onMainWindowCreated([this](station::frmMain& w) { connectMainWindow(w); });
+    windows.onMainWindowCreated([this](station::frmMain& w) {
+        main_ = &w;
+        QObject::connect(&w, &QObject::destroyed, &context_, [this] { main_ = nullptr; });
+        station::bindMaintenanceTools(w, tools_);
+        station::bindMenus(w, gate_, &context_);
+    });
 
     using Item = station::MenuGate::Item;
     for (int i = 0; i < Item::ItemCount; ++i)
@@ -212,41 +170,6 @@ void Engine::openMenuItem(station::MenuGate::Item item) {
     case Item::ItemCount:
         break;
     }
-}
-
-void Engine::connectMainWindow(station::frmMain& w) {
-    main_ = &w;
-    station::bindMaintenanceTools(w, tools_);
-    QObject::connect(&w, &QObject::destroyed, &context_, [this] { main_ = nullptr; });
-    // "Select Port" asks for the password first.
-    QObject::disconnect(w.nSelectPort(), &QAction::triggered, nullptr, nullptr);
-    struct Route {
-        QAction* action;
-        void (station::MenuGate::*click)();
-    };
-    const Route routes[] = {
-        {w.nSelectPort(), &station::MenuGate::nSelectPort_Click},
-        {w.nSetPrimaryGroup(), &station::MenuGate::nSetPrimaryGroup_Click},
-        {w.nSetSecondGroup(), &station::MenuGate::nSetSecondGroup_Click},
-        {w.nSetSound(), &station::MenuGate::nSetSound_Click},
-        {w.nSetStair(), &station::MenuGate::nSetStair_Click},
-        {w.nSetTitle(), &station::MenuGate::nSetTitle_Click},
-        {w.nSetTime(), &station::MenuGate::nSetTime_Click},
-        {w.nMessage(), &station::MenuGate::nMessage_Click},
-        {w.nViewNumber(), &station::MenuGate::nViewNumber_Click},
-        {w.nViewDay(), &station::MenuGate::nViewDay_Click},
-        {w.nViewMonth(), &station::MenuGate::nViewMonth_Click},
-        {w.nAbout(), &station::MenuGate::nAbout_Click},
-    };
-    for (const Route& r : routes)
-        QObject::connect(r.action, &QAction::triggered, &context_,
-                         [this, click = r.click] { (gate_.*click)(); });
-    QObject::connect(&w, &station::frmMain::image1Clicked, &context_, [this] { gate_.Image1_Click(); });
-    QObject::connect(&w, &station::frmMain::label1Clicked, &context_, [this] { gate_.Label1_Click(); });
-    gate_.setMaintenanceToggle([&w] {
-        station::toggleShown({w.Command1(), w.cmdAskCPU(), w.Command2(), w.cmdPrint1(), w.Text1(), w.Text3(),
-                              w.Text5(), w.Text7(), w.cmdTestWZ()});
-    });
 }
 
 } // namespace app

@@ -6,7 +6,6 @@
 #include "queue/ClockTick.h"
 #include "queue/CounterHandlers.h"
 #include "queue/KeyLocks.h"
-#include "queue/KeypadBus.h"
 #include "queue/TicketIssue.h"
 #include "queue/TimeSettings.h"
 #include "queue/WorkHours.h"
@@ -20,6 +19,7 @@
 #include "tickets/StatSlipPrinter.h"
 #include "tickets/TicketPrinter.h"
 #include "tickets/ui/frmTitle.h"
+#include "voice/CallAnnouncer.h"
 
 #include <QObject>
 
@@ -31,31 +31,6 @@ class frmMain;
 
 namespace app {
 
-// The controller link as the counter keypad handlers see it.
-class LinkKeypadBus : public queue::KeypadBus {
-public:
-    explicit LinkKeypadBus(bus::Link& link) : link_(link) {}
-    QByteArray frame() const override;
-    quint8 frameAddr() const override;
-    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data) override;
-    void SendText(quint8 addr, const QByteArray& code, const QByteArray& text) override;
-    void PushMsg(const QByteArray& text) override;
-    void SendBoardLines(int nLines) override;
-    void setReplyFlag() override;
-
-private:
-    bus::Link& link_;
-};
-
-// The voice as the handlers use it: the sound window's options and the announcement queue.
-class VoiceAnnouncer : public queue::Announcer {
-public:
-    bool languageChecked(int box) const override;
-    bool versionTwo() const override;
-    void PlayFormatNewNotify(const QString& formats, quint8 Language) override;
-    void PlayCallNewModify(const QString& formats, quint8 Language) override;
-};
-
 // The recall tags of the main window's lamps.
 class MainRecallTags : public queue::RecallTags {
 public:
@@ -64,16 +39,6 @@ public:
 
 private:
     station::Station& station_;
-};
-
-// The key locks of the main window, as ticket issue reads them: any value but 0 locks.
-class KeyLockReader : public queue::TicketKeyLocks {
-public:
-    explicit KeyLockReader(const queue::KeyLocks& locks) : locks_(locks) {}
-    bool isKeyLocked(int key) const override { return locks_.value(key) != 0; }
-
-private:
-    const queue::KeyLocks& locks_;
 };
 
 // Working hours as the working-hours window holds them now.
@@ -98,8 +63,8 @@ private:
     tickets::PrinterBus& bus_;
 };
 
-// The voice's start-up and shut-down steps.
-class Voice : public station::VoiceSteps {
+// The voice's start-up and shut-down steps, through the sound setup window.
+class SoundWindowVoiceSteps : public station::VoiceSteps {
 public:
     void LoadSoundTables() override;
     void InitSoundQueue() override;
@@ -157,7 +122,6 @@ public:
     station::MenuGate& menus() { return gate_; }
 
 private:
-    void connectMainWindow(station::frmMain& w);
     void openMenuItem(station::MenuGate::Item item);
 
     station::Station& station_;
@@ -170,16 +134,14 @@ private:
     WindowWorkHours hours_;
     tickets::FormTitleReader titles_;
     // The link as the engine sees it.
-    LinkKeypadBus keypadBus_;
     tickets::LinkBus linkBus_;
-    VoiceAnnouncer announcer_;
+    voice::CallAnnouncer announcer_;
     MainRecallTags recallTags_;
-    KeyLockReader keyLocks_;
     platform::DeviceLinePrinter lpt_;
     tickets::TicketPrinter printer_;
     SlipOnBoard slips_;
     TimedSoundsOnMpl1 timedSounds_;
-    Voice voice_;
+    SoundWindowVoiceSteps voice_;
     TickJobs tickJobs_;
     queue::CounterHandlers counters_;
     queue::TicketIssue tickets_;

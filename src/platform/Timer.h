@@ -20,7 +20,6 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
     void setSingleShot(bool one) { singleShot_ = one; }
-    bool isSingleShot() const { return singleShot_; }
     bool isActive() const { return enabled_ && interval_ > 0; }
 
     void start() { setEnabled(true); }

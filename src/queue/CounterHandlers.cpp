@@ -89,7 +89,7 @@ void CounterHandlers::announce(quint8 addr, const QByteArray& number, const QStr
                                bool resume) {
     const QString notify = QString::fromLatin1(right2(addr) + number);
     const QString call = notify + QStringLiteral("   ") + floor;
-    for (int box = 0; box < Announcer::LanguageBoxes; ++box) {
+    for (int box = 0; box < LanguageBoxes; ++box) {
         const quint8 lang = languageOfBox(box);
         auto speak = [&] {
             if (!voice_.languageChecked(box)) return;

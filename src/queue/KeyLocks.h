@@ -19,8 +19,6 @@ public:
 
     // Value of key k's lock; 0 for a key outside 1..18.
     int value(int k) const;
-    // Ticket key k is locked (value 1).
-    bool isLocked(int k) const { return value(k) == 1; }
     void setValue(int k, int v);
 
     int optLock() const { return line_.optLock; }

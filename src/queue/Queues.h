@@ -9,9 +9,6 @@
 
 namespace queue {
 
-constexpr int KeyCount = Keys;         // service keys that have a queue
-constexpr int CounterCount = Counters; // counter keypads, bus addresses 1..4
-
 // The numbers of the day: one queue per service key (filled by ticket issue;
 // a key's Next is also its next ticket number), one per counter (filled by
 // routing), and the running ticket count of the day.

@@ -1,5 +1,6 @@
 #include "queue/TicketIssue.h"
 
+#include "queue/KeyLocks.h"
 #include "queue/WorkHours.h"
 
 #include "link/Frames.h"
@@ -47,7 +48,7 @@ QList<RomFrame> RomTicket(const QByteArray& num, const QDateTime& now) {
 }
 
 TicketIssue::TicketIssue(Queues& queues, TicketLink& link, TicketPrinting& printing, const WorkHours& hours,
-                         const TicketKeyLocks& locks)
+                         const KeyLocks& locks)
     : queues_(queues), link_(link), printing_(printing), hours_(hours), locks_(locks) {}
 
 void TicketIssue::changed() {
@@ -65,8 +66,9 @@ void TicketIssue::OnTicketKeys() {
         return;
     }
     const quint16 keys = KeyBitmap(frame);
+    // A key issues only while its lock is free (0); locked and grey both lock it.
     for (int key = 1; key <= BitmapKeys; ++key)
-        if ((keys >> (key - 1)) & 1 && !locks_.isKeyLocked(key)) IssueTicket(quint8(key), requester);
+        if ((keys >> (key - 1)) & 1 && locks_.value(key) == 0) IssueTicket(quint8(key), requester);
     link_.SendCmd(requester, "F3", "000000000", {});
     link_.SetReplyFlag();
 }

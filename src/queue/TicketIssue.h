@@ -9,14 +9,8 @@
 
 namespace queue {
 
+class KeyLocks;
 class WorkHours;
-
-// The ticket-key locks of the main window: chkLock(key), 0 = free.
-class TicketKeyLocks {
-public:
-    virtual ~TicketKeyLocks() = default;
-    virtual bool isKeyLocked(int key) const = 0;
-};
 
 // The ticket printers and their settings, as ticket issue sees them.
 class TicketPrinting {
@@ -74,7 +68,7 @@ QList<RomFrame> RomTicket(const QByteArray& num, const QDateTime& now);
 class TicketIssue {
 public:
     TicketIssue(Queues& queues, TicketLink& link, TicketPrinting& printing, const WorkHours& hours,
-                const TicketKeyLocks& locks);
+                const KeyLocks& locks);
 
     // Told each time a number has been reserved or has become waiting, so the day
     // file can be saved at once: a number once printed is never issued again,
@@ -104,7 +98,7 @@ private:
     TicketLink& link_;
     TicketPrinting& printing_;
     const WorkHours& hours_;
-    const TicketKeyLocks& locks_;
+    const KeyLocks& locks_;
 };
 
 } // namespace queue

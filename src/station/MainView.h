@@ -13,7 +13,6 @@ public:
     virtual void cmdStop_Click() = 0;
     virtual void cmdExit_Click() = 0;
     virtual void cmdReset_Click() = 0; // the day reset
-    virtual void nSelectPort_Click() = 0;
     // The main window became the active window of the program: at its first
     // show, or when another window of the program (a dialog) gave way to it.
     // Focus coming back from another program is not an activation.

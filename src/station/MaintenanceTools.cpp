@@ -103,7 +103,7 @@ void MaintenanceTools::Command1_Click(const QString& Text5) {
     const QString counterText = QString::fromLatin1(right2(counter));
     const QString floorText = QStringLiteral("  ");
 
-    for (int box = 0; box < queue::Announcer::LanguageBoxes; ++box) {
+    for (int box = 0; box < queue::LanguageBoxes; ++box) {
         if (!p_.announcer.languageChecked(box)) continue;
         const quint8 language = queue::languageOfBox(box);
         try {

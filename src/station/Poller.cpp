@@ -13,8 +13,8 @@
 namespace station {
 
 using namespace bus;
-using queue::Counters;
-using queue::Keys;
+using queue::CounterCount;
+using queue::KeyCount;
 
 Poller::Poller(Link& link, queue::Queues& queues, const bool& running)
     : link_(link), queues_(queues), running_(running) {}
@@ -40,7 +40,7 @@ void Poller::RunMain() {
         if (platform::clock().ending()) break;
         if (SendLog* log = link_.comm().sendLog()) log->clearSendLog();
         rx.clearLog();
-        if (rx.PollAddr > Counters) rx.PollAddr = 1;
+        if (rx.PollAddr > CounterCount) rx.PollAddr = 1;
         const int c = rx.PollAddr;
         const QByteArray status = KeyStatus(k);
 
@@ -52,7 +52,7 @@ void Poller::RunMain() {
         if (ev) ev->setKeypadLamp(1, false);
         link_.AskCPU(KeypadAddr2, status);
 
-        k = k % Keys + 1;
+        k = k % KeyCount + 1;
 
         rx.PollAddr = quint8(c);
         if (ev) ev->setCounterLamp(c, false);
@@ -68,7 +68,7 @@ void Poller::RunMain() {
 
 void Poller::tmrACK_Timer() {
     int total = 0;
-    for (int k = 1; k <= Keys; ++k) {
+    for (int k = 1; k <= KeyCount; ++k) {
         const auto& q = queues_.KeyQueue[k];
         int waiting = 0, done = 0;
         for (int s = 1; s <= queue::SlotCount; ++s) {
@@ -79,7 +79,7 @@ void Poller::tmrACK_Timer() {
         KeyDone[k] = qint16(done);
         if (view_) view_->showKeyWaiting(k, waiting);
     }
-    for (int c = 1; c <= Counters; ++c) {
+    for (int c = 1; c <= CounterCount; ++c) {
         const auto& q = queues_.CounterQueue[c];
         int finished = 0;
         for (int s = 1; s <= queue::SlotCount; ++s)

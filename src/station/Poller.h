@@ -31,8 +31,8 @@ public:
     void setView(MainView* view) { view_ = view; }
 
     // Numbers of key k waiting / taken by a counter at the last count tick, k = 1..2.
-    std::array<qint16, queue::Keys + 1> KeyWaiting{};
-    std::array<qint16, queue::Keys + 1> KeyDone{};
+    std::array<qint16, queue::KeyCount + 1> KeyWaiting{};
+    std::array<qint16, queue::KeyCount + 1> KeyDone{};
 
     // The six characters of a status poll for key k (the poll adds the seventh, "0").
     QByteArray KeyStatus(int k) const;

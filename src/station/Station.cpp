@@ -315,7 +315,7 @@ void Station::tmrTime_Timer() {
 }
 
 void Station::tmrReset_Timer() {
-    for (int c = 1; c <= queue::Counters; ++c)
+    for (int c = 1; c <= queue::CounterCount; ++c)
         if (link.NoAnswer[c] >= 2) link.NoAnswer[c] = 0;
     SaveNum();
 }

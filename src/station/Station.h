@@ -65,10 +65,12 @@ public:
     void Command4_Click() override; // Start
     void cmdStop_Click() override;
     void cmdExit_Click() override;
-    void cmdReset_Click() override;    // the day reset
-    void nSelectPort_Click() override; // the port dialog
+    void cmdReset_Click() override; // the day reset
     void Form_Activate() override;
     void mainClosing() override;
+
+    // The port dialog; the menu item reaches it through the password gate.
+    void nSelectPort_Click();
 
     void SetCommStatu();
 
@@ -92,8 +94,6 @@ public:
     bool ended() const { return ended_; }
     // The exit status: 0, or 1 when start-up ended on an error.
     int exitStatus() const { return exitStatus_; }
-    // The day's queues are in memory (loaded or reset): a shut-down may save them.
-    bool dayLoaded() const { return dayLoaded_; }
 
     platform::Timer tmrACK, tmrTime, tmrStart, tmrReSet, trmSendWZ;
 

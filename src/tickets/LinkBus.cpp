@@ -1,5 +1,6 @@
 #include "tickets/LinkBus.h"
 
+#include "link/BoardText.h"
 #include "link/Link.h"
 
 namespace tickets {
@@ -23,6 +24,18 @@ void LinkBus::Delay(double seconds) {
 
 void LinkBus::SetReplyFlag() {
     link_.ReplyFlag = true;
+}
+
+void LinkBus::SendText(quint8 addr, const QByteArray& code, const QByteArray& text) {
+    link_.SendText(addr, code, text);
+}
+
+void LinkBus::PushMsg(const QByteArray& text) {
+    link_.board().PushMsg(text);
+}
+
+void LinkBus::SendBoardLines(int nLines) {
+    link_.SendBoardLines(nLines);
 }
 
 } // namespace tickets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "queue/KeypadBus.h"
 #include "queue/TicketIssue.h"
 #include "tickets/TicketText.h"
 
@@ -9,8 +10,8 @@ class Link;
 
 namespace tickets {
 
-// The controller link as ticket issue and the printing see it.
-class LinkBus : public queue::TicketLink, public PrinterBus {
+// The controller link as ticket issue, the printing and the counter keypad handlers see it.
+class LinkBus : public queue::TicketLink, public PrinterBus, public queue::KeypadBus {
 public:
     explicit LinkBus(bus::Link& link) : link_(link) {}
 
@@ -20,6 +21,14 @@ public:
                  const std::function<void()>& sent) override;
     void Delay(double seconds) override;
     void SetReplyFlag() override;
+
+    // The same frame, sender and reply flag under the counter handlers' names.
+    QByteArray frame() const override { return RxBuf(); }
+    quint8 frameAddr() const override { return FrameAddr(); }
+    void setReplyFlag() override { SetReplyFlag(); }
+    void SendText(quint8 addr, const QByteArray& code, const QByteArray& text) override;
+    void PushMsg(const QByteArray& text) override;
+    void SendBoardLines(int nLines) override;
 
 private:
     bus::Link& link_;

@@ -14,9 +14,4 @@ public:
     virtual bool joinNumber() const = 0;
 };
 
-// The language code of each language box, in the order the boxes are read.
-constexpr unsigned char languageOfBox(int box) {
-    return box == 1 ? 2 : box == 2 ? 1 : 0;
-}
-
 } // namespace voice

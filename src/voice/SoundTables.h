@@ -1,5 +1,7 @@
 #pragma once
 
+#include "queue/Languages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,9 @@
 namespace voice {
 
 // Language codes of the announcements. Any other code selects the Vietnamese table.
-enum : quint8 { LangViet = 0, LangChi = 1, LangEng = 2 };
+using queue::LangChi;
+using queue::LangEng;
+using queue::LangViet;
 
 // Sound indexes, the same in every language.
 namespace snd {

@@ -1,12 +1,16 @@
 #include "platform/SettingsStore.h"
+#include "queue/KeyLocks.h"
+#include "station/MainView.h"
 #include "station/ui/MenuGate.h"
 #include "station/ui/PasswordStore.h"
 #include "station/ui/frmCHPW.h"
+#include "station/ui/frmMain.h"
 #include "station/ui/frmPassWord.h"
 #include "station/ui/frmSplash.h"
 
 #include "support/TestEnv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -30,6 +34,17 @@ QString stored() {
 void storePlain(const QString& value) {
     platform::settingsStore()->setValue(QStringLiteral("Password/Now"), value);
 }
+
+// Every command the main window reports, by name.
+struct Commands : station::MainCommands {
+    QStringList calls;
+    void Command4_Click() override { calls << "Command4"; }
+    void cmdStop_Click() override { calls << "cmdStop"; }
+    void cmdExit_Click() override { calls << "cmdExit"; }
+    void cmdReset_Click() override { calls << "cmdReset"; }
+    void Form_Activate() override { calls << "Form_Activate"; }
+    void mainClosing() override { calls << "mainClosing"; }
+};
 
 // Runs `step` on the modal dialog that opens next.
 void onNextModal(std::function<void(QWidget*)> step) {
@@ -349,6 +364,54 @@ private slots:
         gate.Label1_Click();
         gate.Label1_Click();
         QCOMPARE(toggles, 2);
+    }
+
+    // Each menu item of the main window runs once, through the gate: a refused
+    // password opens none of the guarded windows, "Select Port" included.
+    void mainWindowMenusGoThroughTheGate() {
+        TestEnv env;
+        station::frmMain w;
+        Commands commands;
+        queue::KeyLocks locks;
+        w.bind(commands, locks);
+        bool answer = false;
+        int asked = 0;
+        MenuGate gate([&] {
+            ++asked;
+            return answer;
+        });
+        QList<int> opened;
+        for (int item = 0; item < MenuGate::ItemCount; ++item)
+            gate.setOpener(MenuGate::Item(item), [&opened, item] { opened << item; });
+        QObject context;
+        station::bindMenus(w, gate, &context);
+
+        const QList<std::pair<QAction*, MenuGate::Item>> actions = {
+            {w.nSelectPort(), MenuGate::SelectPort},
+            {w.nSetPrimaryGroup(), MenuGate::SetPrimaryGroup},
+            {w.nSetSecondGroup(), MenuGate::SetSecondGroup},
+            {w.nSetSound(), MenuGate::SetSound},
+            {w.nSetStair(), MenuGate::SetStair},
+            {w.nSetTitle(), MenuGate::SetTitle},
+            {w.nSetTime(), MenuGate::SetTime},
+            {w.nMessage(), MenuGate::Message},
+            {w.nViewNumber(), MenuGate::ViewNumber},
+            {w.nViewDay(), MenuGate::ViewDay},
+            {w.nViewMonth(), MenuGate::ViewMonth},
+            {w.nAbout(), MenuGate::About},
+        };
+        for (bool right : {false, true}) {
+            answer = right;
+            for (const auto& [action, item] : actions) {
+                const bool guarded = MenuGate::Table[item].guarded;
+                asked = 0;
+                opened.clear();
+                action->trigger();
+                QCOMPARE(asked, guarded ? 1 : 0);
+                QCOMPARE(opened, (right || !guarded) ? QList<int>{item} : QList<int>{});
+            }
+        }
+        QVERIFY(commands.calls.isEmpty());
     }
 
     void maintenanceToggle() {

@@ -68,6 +68,14 @@ struct FakeVoice : Announcer {
     }
 };
 
+// The tags as the main window's layout gives them to its 49 lamps.
+struct LayoutTags : RecallTags {
+    std::optional<QString> recallTag(int counter) const override {
+        if (counter < 1 || counter > 49) return std::nullopt;
+        return layoutRecallTag(counter);
+    }
+};
+
 struct FixedTags : RecallTags {
     QString tag;
     std::optional<QString> recallTag(int counter) const override {
@@ -87,7 +95,7 @@ struct Rig {
     PlainGroupSettings groups;
     PlainFloors floors;
     FakeVoice voice{log};
-    LayoutRecallTags tags;
+    LayoutTags tags;
     FakeBus bus{log};
     CounterHandlers h{{q, groups, floors, voice, tags, bus}};
     int saves = 0;

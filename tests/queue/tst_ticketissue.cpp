@@ -2,6 +2,7 @@
 // number reserved before printing, the "F3" acknowledgement, the saves, and the
 // board's own ticket template.
 #include "queue/ClockTick.h"
+#include "queue/KeyLocks.h"
 #include "queue/TicketIssue.h"
 #include "queue/WorkHours.h"
 
@@ -82,11 +83,6 @@ struct Hours : WorkHours {
     bool open = true;
 };
 
-struct Locks : TicketKeyLocks {
-    bool isKeyLocked(int key) const override { return locked.contains(key); }
-    QSet<int> locked;
-};
-
 struct Fixture {
     Fixture() {
         queues.InitDefault();
@@ -113,7 +109,7 @@ struct Fixture {
     FakeLink link;
     FakePrinting printing{link.events};
     Hours hours;
-    Locks locks;
+    KeyLocks locks;
     TicketIssue issue{queues, link, printing, hours, locks};
     QList<Save> saves;
 };
@@ -171,17 +167,20 @@ private slots:
     void replies_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("f3");
-        QTest::newRow("nothing pressed") << QByteArray("000000000") << false;
-        QTest::newRow("not hex at all") << QByteArray("ZZ??00000") << false;
-        QTest::newRow("a bit naming no key") << QByteArray("000400000") << true;
-        QTest::newRow("keys without a queue") << QByteArray("0C0300000") << true;
-        QTest::newRow("locked key") << QByteArray("020000000") << true;
+        QTest::addColumn<int>("lock"); // key 2's lock
+        QTest::newRow("nothing pressed") << QByteArray("000000000") << false << 1;
+        QTest::newRow("not hex at all") << QByteArray("ZZ??00000") << false << 1;
+        QTest::newRow("a bit naming no key") << QByteArray("000400000") << true << 1;
+        QTest::newRow("keys without a queue") << QByteArray("0C0300000") << true << 1;
+        QTest::newRow("locked key") << QByteArray("020000000") << true << 1;
+        QTest::newRow("grey-locked key") << QByteArray("020000000") << true << 2;
     }
     void replies() {
         QFETCH(QByteArray, data);
         QFETCH(bool, f3);
+        QFETCH(int, lock);
         Fixture f;
-        f.locks.locked = {2};
+        f.locks.setValue(2, lock);
         f.link.receive(0xFF, data);
         f.issue.OnTicketKeys();
         QCOMPARE(f.trace(), f3 ? QStringList{"ff F3 000000000"} : QStringList{});

@@ -9,11 +9,12 @@
 #include "tickets/TicketPrinter.h"
 #include "tickets/ui/frmTitle.h"
 #include "voice/SoundMain.h"
-#include "voice/ui/Voice.h"
+#include "voice/ui/SoundWindowSteps.h"
 #include "voice/ui/frmSound.h"
 
 #include "queue/Announcer.h"
 #include "queue/GroupSettings.h"
+#include "queue/KeyLocks.h"
 #include "queue/Queues.h"
 #include "queue/TicketIssue.h"
 #include "queue/WorkHours.h"
@@ -44,14 +45,10 @@ struct Hours : queue::WorkHours {
     bool open = true;
 };
 
-struct NoLocks : queue::TicketKeyLocks {
-    bool isKeyLocked(int) const override { return false; }
-};
-
 // Every call queued, as "notify|call <formats> <language>"; a text with a
 // letter cannot be spoken.
 struct Voice : queue::Announcer {
-    std::array<bool, LanguageBoxes> checked{};
+    std::array<bool, queue::LanguageBoxes> checked{};
     QStringList calls;
     bool languageChecked(int box) const override { return checked.at(box); }
     bool versionTwo() const override { return true; }
@@ -126,7 +123,7 @@ struct Rig {
     std::unique_ptr<tickets::TicketPrinter> printer;
     queue::Queues queues;
     Hours hours;
-    NoLocks locks;
+    queue::KeyLocks locks;
     std::unique_ptr<queue::TicketIssue> issue;
     Voice voice;
     queue::PlainGroupSettings groups;

@@ -221,7 +221,7 @@ private slots:
         TestEnv env;
         QByteArray noise(8 << 20, '\0');
         for (int i = 0; i < noise.size(); ++i)
-            noise[i] = char((i * 7919) % 251 + (i % 3 == 0 ? 0 : 1));
+            noise[i] = char((qint64(i) * 7919) % 251 + (i % 3 == 0 ? 0 : 1));
         noise.replace('\r', 'x').replace('\n', 'y');
         env.writeFile("title.txt", noise);
         QElapsedTimer t;

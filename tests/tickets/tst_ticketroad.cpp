@@ -7,6 +7,7 @@
 #include "tickets/ui/frmTitle.h"
 
 #include "queue/DayFile.h"
+#include "queue/KeyLocks.h"
 #include "queue/TicketIssue.h"
 #include "queue/WorkHours.h"
 
@@ -30,11 +31,6 @@ namespace {
 struct Hours : queue::WorkHours {
     bool IsWorkTime() const override { return open; }
     bool open = true;
-};
-
-struct Locks : queue::TicketKeyLocks {
-    bool isKeyLocked(int key) const override { return locked.contains(key); }
-    QSet<int> locked;
 };
 
 struct Handlers : bus::MessageHandlers {
@@ -103,7 +99,7 @@ struct Road {
     std::unique_ptr<tickets::TicketPrinter> printer;
     queue::Queues queues;
     Hours hours;
-    Locks locks;
+    queue::KeyLocks locks;
     std::unique_ptr<queue::TicketIssue> issue;
     Handlers handlers;
     int saves = 0;
@@ -177,7 +173,7 @@ private slots:
 
     void lockedKeyIssuesNothingButIsAcknowledged() {
         Road r;
-        r.locks.locked = {1};
+        r.locks.setValue(1, 1);
         r.bus.pressTicketKeys(0xFF, 0x1);
         r.poll(0xFF);
         QVERIFY(r.bus.printed().isEmpty());

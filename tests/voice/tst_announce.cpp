@@ -1,5 +1,9 @@
+#include "voice/CallAnnouncer.h"
 #include "voice/Compose.h"
 #include "voice/SoundMain.h"
+
+#include "link/Frames.h"
+#include "queue/CounterHandlers.h"
 
 #include "support/FakePlayers.h"
 #include "support/TestEnv.h"
@@ -31,11 +35,29 @@ QString fileOf(int lang, int sound) {
 }
 
 struct Options : voice::SoundOptions {
-    bool join = false;
     std::array<bool, 3> boxes{};
-    bool languageChecked(int box) const override { return boxes[size_t(box)]; }
-    bool versionTwo() const override { return false; }
+    bool version = false;
+    bool join = false;
+    bool languageChecked(int box) const override { return boxes.at(size_t(box)); }
+    bool versionTwo() const override { return version; }
     bool joinNumber() const override { return join; }
+};
+
+// A counter keypad's frame to handle; the replies go nowhere.
+struct QuietBus : queue::KeypadBus {
+    QByteArray rx;
+    quint8 addr = 0;
+    QByteArray frame() const override { return rx; }
+    quint8 frameAddr() const override { return addr; }
+    void SendCmd(quint8, const QByteArray&, const QByteArray&) override {}
+    void SendText(quint8, const QByteArray&, const QByteArray&) override {}
+    void PushMsg(const QByteArray&) override {}
+    void SendBoardLines(int) override {}
+    void setReplyFlag() override {}
+};
+
+struct NoRecallTags : queue::RecallTags {
+    std::optional<QString> recallTag(int) const override { return QString(); }
 };
 
 } // namespace
@@ -165,6 +187,30 @@ private slots:
         QCOMPARE(sm->queue.SndWrite, qint16(22));
         QCOMPARE(drain(), example());
         QVERIFY(sm->IsSoundQueueEmpty());
+    }
+
+    // A call at counter 2, from its keypad's handler to the voice core's queue:
+    // for each checked language box in order, the notification and the spoken call.
+    void counterCallReachesTheQueue() {
+        options.boxes = {true, false, true};
+        options.version = true; // every call is announced
+        mci->setFileName(fileOf(0, 0));
+        mci->open();
+        mci->play(); // playing: the call only queues
+        queue::Queues q;
+        q.InitDefault();
+        q.CounterQueue[2].append("0012", queue::StatusWaiting);
+        queue::PlainGroupSettings groups;
+        queue::PlainFloors floors;
+        floors.floors[1] = QStringLiteral(" 3");
+        NoRecallTags tags;
+        QuietBus bus;
+        bus.addr = 2;
+        bus.rx = bus::BuildFrame(2, "02", "000000000");
+        voice::CallAnnouncer announcer(*sm, options);
+        queue::CounterHandlers handlers({q, groups, floors, announcer, tags, bus});
+        handlers.OnNextKey();
+        QCOMPARE(drain(), example());
     }
 
     void initEmptiesTheQueue() {

@@ -1,6 +1,6 @@
 #include "platform/ui/QtPlayers.h"
 #include "voice/SoundMain.h"
-#include "voice/ui/Voice.h"
+#include "voice/ui/SoundWindowSteps.h"
 #include "voice/ui/frmSound.h"
 
 #include "support/FakePlayers.h"

@@ -1,8 +1,12 @@
 #include "MenuGate.h"
 
+#include "frmMain.h"
 #include "frmPassWord.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QWidget>
 
 namespace station {
@@ -10,18 +14,18 @@ namespace station {
 Q_LOGGING_CATEGORY(lcMenu, "quintaro.menu")
 
 const std::array<MenuGate::Entry, MenuGate::ItemCount> MenuGate::Table = {{
-    {"Select Port", "", "frmOptions", true, true},
-    {"SetPrimaryGroup", "", "frmGroups", true, true},
-    {"SetSecondGroup", "", "frmTable", true, true},
-    {"Set Sound", "", "frmSound", true, true},
-    {"Set Floor", "", "frmStair", true, true},
-    {"SetTitle", "", "frmTitle", true, true},
-    {"Set Times", "", "frmTime", false, true},
-    {"Set Message", "", "frmMsg", false, false},
-    {"View Number", "Ctrl+N", "frmViewNum", false, true},
-    {"View Day", "Ctrl+D", "frmPrintP", false, true},
-    {"View Month", "Ctrl+M", "frmViewMonth", false, true},
-    {"About", "", "frmSplash", false, true},
+    {"frmOptions", true, true},
+    {"frmGroups", true, true},
+    {"frmTable", true, true},
+    {"frmSound", true, true},
+    {"frmStair", true, true},
+    {"frmTitle", true, true},
+    {"frmTime", false, true},
+    {"frmMsg", false, false},
+    {"frmViewNum", false, true},
+    {"frmPrintP", false, true},
+    {"frmViewMonth", false, true},
+    {"frmSplash", false, true},
 }};
 
 MenuGate::MenuGate(std::function<bool()> askPassword) : askPassword_(std::move(askPassword)) {
@@ -41,7 +45,38 @@ void MenuGate::run(Item item) {
     if (openers_.at(item))
         openers_.at(item)();
     else
-        qCWarning(lcMenu) << "no window is connected to" << Table.at(item).caption;
+        qCWarning(lcMenu) << "no opener is set for" << Table.at(item).window;
+}
+
+void bindMenus(frmMain& w, MenuGate& gate, const QObject* context) {
+    struct Route {
+        QAction* (frmMain::*action)() const;
+        void (MenuGate::*click)();
+    };
+    static constexpr Route routes[] = {
+        {&frmMain::nSelectPort, &MenuGate::nSelectPort_Click},
+        {&frmMain::nSetPrimaryGroup, &MenuGate::nSetPrimaryGroup_Click},
+        {&frmMain::nSetSecondGroup, &MenuGate::nSetSecondGroup_Click},
+        {&frmMain::nSetSound, &MenuGate::nSetSound_Click},
+        {&frmMain::nSetStair, &MenuGate::nSetStair_Click},
+        {&frmMain::nSetTitle, &MenuGate::nSetTitle_Click},
+        {&frmMain::nSetTime, &MenuGate::nSetTime_Click},
+        {&frmMain::nMessage, &MenuGate::nMessage_Click},
+        {&frmMain::nViewNumber, &MenuGate::nViewNumber_Click},
+        {&frmMain::nViewDay, &MenuGate::nViewDay_Click},
+        {&frmMain::nViewMonth, &MenuGate::nViewMonth_Click},
+        {&frmMain::nAbout, &MenuGate::nAbout_Click},
+    };
+    MenuGate* g = &gate;
+    for (const Route& r : routes)
+        QObject::connect((w.*r.action)(), &QAction::triggered, context,
+                         [g, click = r.click] { (g->*click)(); });
+    QObject::connect(&w, &frmMain::image1Clicked, context, [g] { g->Image1_Click(); });
+    QObject::connect(&w, &frmMain::label1Clicked, context, [g] { g->Label1_Click(); });
+    gate.setMaintenanceToggle([&w] {
+        toggleShown({w.Command1(), w.cmdAskCPU(), w.Command2(), w.cmdPrint1(), w.Text1(), w.Text3(),
+                     w.Text5(), w.Text7(), w.cmdTestWZ()});
+    });
 }
 
 void toggleShown(std::initializer_list<QWidget*> widgets) {

@@ -4,14 +4,17 @@
 #include <functional>
 #include <initializer_list>
 
+class QObject;
 class QWidget;
 
 namespace station {
 
+class frmMain;
+
 // The setup and view menus of the main window. A guarded item first asks for
 // the setup password; only when the prompt closed after a correct entry does
-// its window open. The main window connects each menu action to the handler
-// of the same name and sets the opener of each item.
+// its window open. bindMenus() connects each menu action of the main window
+// to the handler of the same name here; the assembly sets the opener of each item.
 class MenuGate {
 public:
     enum Item {
@@ -31,9 +34,7 @@ public:
     };
 
     struct Entry {
-        const char* caption;  // menu caption
-        const char* shortcut; // key sequence, or ""
-        const char* window;   // the window the item opens
+        const char* window; // the window the item opens
         bool guarded;
         bool modal; // false: shown without waiting (the message editor)
     };
@@ -78,6 +79,11 @@ private:
     std::array<std::function<void()>, ItemCount> openers_;
     std::function<void()> toggle_;
 };
+
+// The main window's menu actions, its picture and its contact label, each
+// connected once to its handler on the gate, and the gate's maintenance toggle
+// over the window's maintenance controls; the connections end with `context`.
+void bindMenus(frmMain& w, MenuGate& gate, const QObject* context);
 
 // Shows each widget that is hidden and hides each that is shown (the main
 // window's maintenance controls).

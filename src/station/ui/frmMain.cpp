@@ -1,6 +1,7 @@
 #include "station/ui/frmMain.h"
 
 #include "platform/RegularFile.h"
+#include "queue/Announcer.h"
 #include "queue/Installation.h"
 #include "queue/KeyLocks.h"
 #include "station/ui/Lamp.h"
@@ -48,12 +49,6 @@ Place counterPlace(int n) {
     }
     const int width = (4 * ColumnWidth + 2) / LastRowPlaces;
     return {(index - 4 * RowsPerColumn) * width, FirstRowTop + RowsPerColumn * RowHeight, width, true};
-}
-
-QString checkTagFor(int n) {
-    if (n >= 1 && n <= 7) return QStringLiteral("1");
-    if (n == 9) return QStringLiteral("0");
-    return QString();
 }
 
 template <class T, std::size_t N> T* at(const std::array<T*, N>& array, int index, int first) {
@@ -107,7 +102,6 @@ void frmMain::bind(MainCommands& commands, queue::KeyLocks& locks) {
     connect(ui->cmdStop, &QPushButton::clicked, this, [c] { c->cmdStop_Click(); });
     connect(ui->cmdExit, &QPushButton::clicked, this, [c] { c->cmdExit_Click(); });
     connect(ui->cmdReset, &QPushButton::clicked, this, [c] { c->cmdReset_Click(); });
-    connect(ui->nSelectPort, &QAction::triggered, this, [c] { c->nSelectPort_Click(); });
     connect(this, &frmMain::activated, this, [c] { c->Form_Activate(); });
     connect(this, &frmMain::closing, this, [c] { c->mainClosing(); });
 
@@ -143,7 +137,7 @@ void frmMain::showWindow() {
 }
 
 void frmMain::showLoadState() {
-    for (int n = 1; n <= queue::Counters; ++n) {
+    for (int n = 1; n <= queue::CounterCount; ++n) {
         lblTable_[n]->setText(QStringLiteral("BÀN %1").arg(n));
         lblTable_[n]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         check1_[n]->setLit(false);
@@ -155,14 +149,14 @@ void frmMain::showLoadState() {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->chkMain_0->setLit(false);
     ui->chkMain_1->setLit(false);
-    for (int n = queue::Counters + 1; n <= CounterPlaces; ++n) {
+    for (int n = queue::CounterCount + 1; n <= CounterPlaces; ++n) {
         lblTable_[n]->hide();
         lblDone_[n]->hide();
         check1_[n]->hide();
     }
-    for (int k = 1; k <= queue::Keys; ++k)
+    for (int k = 1; k <= queue::KeyCount; ++k)
         lblRemain_[k]->clear();
-    for (int k = queue::Keys + 1; k <= KeyPlaces; ++k) {
+    for (int k = queue::KeyCount + 1; k <= KeyPlaces; ++k) {
         lblRemain_[k]->hide();
         chkLock_[k]->hide();
     }
@@ -221,7 +215,7 @@ void frmMain::buildCounterRows() {
         auto* lamp = new Lamp(area);
         lamp->setObjectName(QStringLiteral("Check1_%1").arg(n));
         lamp->setGeometry(p.x + (p.lastRow ? 0 : 2), p.y, 18, RowHeight - 2);
-        lamp->setProperty(TagProperty, checkTagFor(n));
+        lamp->setProperty(TagProperty, queue::layoutRecallTag(n));
 
         auto* name = new QLabel(QStringLiteral("BÀN %1").arg(n), area);
         name->setObjectName(QStringLiteral("lblTable_%1").arg(n));
@@ -242,7 +236,7 @@ void frmMain::buildCounterRows() {
         lblTable_[n] = name;
         lblDone_[n] = done;
         // Only the installation's counters are shown.
-        if (n > queue::Counters) {
+        if (n > queue::CounterCount) {
             lamp->hide();
             name->hide();
             done->hide();
@@ -270,7 +264,7 @@ void frmMain::buildKeyRows() {
         lblRemain_[k] = remain;
         chkLock_[k] = lock;
         // Only the service keys that have queues are shown.
-        if (k > queue::Keys) {
+        if (k > queue::KeyCount) {
             remain->hide();
             lock->hide();
         }
@@ -346,10 +340,6 @@ int frmMain::leftTwips() const {
 
 int frmMain::topTwips() const {
     return pos().y() * Twips;
-}
-
-bool frmMain::event(QEvent* e) {
-    return QMainWindow::event(e);
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {

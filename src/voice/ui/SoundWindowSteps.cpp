@@ -1,4 +1,4 @@
-#include "Voice.h"
+#include "SoundWindowSteps.h"
 
 #include "frmSound.h"
 #include "platform/ui/QtPlayers.h"
@@ -26,7 +26,7 @@ WindowOptions windowOptions;
 
 void LoadSoundTables() {
     frmSound& w = window();
-    soundMain().setOptions(&windowOptions);
+    soundMain().setOptions(&soundWindowOptions());
     soundMain().LoadSoundTables(w.speakerFiles(0), w.speakerFiles(1), w.speakerFiles(2));
 }
 
@@ -72,20 +72,8 @@ void stopMediaPlayers() {
     soundMain().PlayNextQueued(w.Mpl1()); // announcements that waited for Mpl1
 }
 
-bool Announcer::languageChecked(int box) const {
-    return window().languageChecked(box);
-}
-bool Announcer::versionTwo() const {
-    return window().versionTwo();
-}
-quint8 Announcer::languageOfBox(int box) {
-    return voice::languageOfBox(box);
-}
-bool Announcer::PlayFormatNewNotify(const QString& formats, quint8 Language) {
-    return window().PlayFormatNewNotify(formats, Language);
-}
-bool Announcer::PlayCallNewModify(const QString& formats, quint8 Language) {
-    return window().PlayCallNewModify(formats, Language);
+const SoundOptions& soundWindowOptions() {
+    return windowOptions;
 }
 
 } // namespace voice
