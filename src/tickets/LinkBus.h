@@ -26,6 +26,9 @@ public:
     QByteArray frame() const override { return RxBuf(); }
     quint8 frameAddr() const override { return FrameAddr(); }
     void setReplyFlag() override { SetReplyFlag(); }
+    void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data) override {
+        SendCmd(addr, code, data, {});
+    }
     void SendText(quint8 addr, const QByteArray& code, const QByteArray& text) override;
     void PushMsg(const QByteArray& text) override;
     void SendBoardLines(int nLines) override;
