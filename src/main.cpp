@@ -3,6 +3,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{category} %{type}: %{message}"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("NORVELT"));
     QApplication::setApplicationName(QStringLiteral("Quintaro"));

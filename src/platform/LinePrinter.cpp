@@ -1,11 +1,9 @@
 #include "LinePrinter.h"
 
+#include "Logging.h"
 #include "SettingsStore.h"
 
 #include <QFile>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcLpt, "quintaro.lpt")
 
 namespace platform {
 
@@ -14,14 +12,14 @@ bool DeviceLinePrinter::print(const QByteArray& bytes) {
     QFile device(lastPath_);
     if (!device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly |
                      QIODevice::Unbuffered)) {
-        qCWarning(lcLpt) << "LPT1: cannot open" << lastPath_ << ":" << device.errorString();
+        qCWarning(lcPrint) << "LPT1: cannot open" << lastPath_ << ":" << device.errorString();
         return false;
     }
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
-            qCWarning(lcLpt) << "LPT1: cannot write to" << lastPath_ << ":" << device.errorString();
+            qCWarning(lcPrint) << "LPT1: cannot write to" << lastPath_ << ":" << device.errorString();
             device.close();
             return false;
         }

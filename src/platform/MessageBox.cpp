@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "Logging.h"
 
 namespace platform {
 
@@ -9,8 +10,8 @@ MessageBoxService* g_override = nullptr;
 // Before the application installs its boxes, a box is logged and nothing else.
 class NullMessageBoxService : public MessageBoxService {
 public:
-    void show(const QString& text, const QString& title, MsgIcon) override {
-        qWarning("message box before the boxes were installed: %s: %s", qPrintable(title), qPrintable(text));
+    void show(const QString&, const QString&, MsgIcon) override {
+        qCWarning(lcMessageBox, "no message boxes installed: the box above was only logged");
     }
 };
 }
@@ -26,6 +27,11 @@ MessageBoxService& messageBox() {
 
 void setMessageBox(MessageBoxService* service) {
     g_override = service;
+}
+
+void showMessage(const QString& text, const QString& title, MsgIcon icon) {
+    qCInfo(lcMessageBox).noquote() << "message box" << escapedText(title) + ':' << escapedText(text);
+    messageBox().show(text, title, icon);
 }
 
 } // namespace platform

@@ -37,10 +37,8 @@ MessageBoxService& messageBox();
 // boxes at start, tests a recorder. nullptr leaves boxes only logged.
 void setMessageBox(MessageBoxService* service);
 
-// Shortcut: shows a box through the installed service.
-inline void showMessage(const QString& text, const QString& title = appTitle(),
-                        MsgIcon icon = MsgIcon::None) {
-    messageBox().show(text, title, icon);
-}
+// Shows a box through the installed service; every box's text is logged first,
+// so a station without a display still says what it showed.
+void showMessage(const QString& text, const QString& title = appTitle(), MsgIcon icon = MsgIcon::None);
 
 } // namespace platform

@@ -1,9 +1,10 @@
 #include "SettingsStore.h"
 
+#include "Logging.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -18,8 +19,6 @@ QString settingsFilePath() {
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/NORVELT/NORVELT.conf");
 }
-
-Q_LOGGING_CATEGORY(lcSettings, "quintaro.settings")
 
 namespace {
 

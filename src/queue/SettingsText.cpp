@@ -4,17 +4,11 @@
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
+#include "queue/Logging.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 
 namespace queue {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcSettingsFiles, "quintaro.queue.settings")
-
-} // namespace
 
 std::optional<QList<QByteArray>> readSettingsLines(const QString& path, int maxLines) {
     QFile file(path);

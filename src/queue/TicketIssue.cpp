@@ -1,15 +1,12 @@
 #include "queue/TicketIssue.h"
 
+#include "queue/Logging.h"
 #include "queue/WorkHours.h"
 
 #include "link/Frames.h"
 #include "platform/Clock.h"
 
-#include <QLoggingCategory>
-
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcIssue, "quintaro.queue.tickets")
 
 namespace queue {
 
@@ -92,6 +89,7 @@ void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
         route = printing_.chkPrint() ? Route::Rom : Route::Board;
 
     if (route == Route::OutOfHours) {
+        qCInfo(lcIssue, "key %d: out of hours, the notice is printed and no ticket issued", key);
         printing_.printOutOfHours(requester);
         return;
     }
@@ -101,6 +99,10 @@ void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
     q.takeSlot();
     changed();
 
+    qCInfo(lcIssue, "ticket %s issued at key %d for keypad %02X, printed %s", num.constData(), key, requester,
+           route == Route::Lpt     ? "on LPT1"
+           : route == Route::Board ? "through the printer board"
+                                   : "in ROM");
     bool handedOver = true;
     switch (route) {
     case Route::Lpt:

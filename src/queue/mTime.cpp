@@ -1,16 +1,14 @@
 #include "queue/mTime.h"
 
 #include "platform/Clock.h"
+#include "queue/Logging.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStringList>
 
 namespace queue::mTime {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTime, "quintaro.queue")
 
 // One to two decimal digits, nothing else.
 std::optional<int> smallNumber(const QString& part) {

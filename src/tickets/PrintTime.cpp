@@ -4,7 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
-#include "tickets/StatsLog.h"
+#include "tickets/Logging.h"
 
 #include <QRegularExpression>
 

@@ -2,10 +2,7 @@
 
 #include "platform/LinePrinter.h"
 #include "queue/TicketIssue.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcTickets, "quintaro.tickets")
+#include "tickets/Logging.h"
 
 namespace tickets {
 

@@ -1,11 +1,9 @@
 #include "SoundMain.h"
 
 #include "Compose.h"
+#include "voice/Logging.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcVoice, "quintaro.voice")
 
 namespace voice {
 
@@ -15,6 +13,10 @@ SoundMain* installed = nullptr;
 
 bool fileExists(const QString& name) {
     return !name.isEmpty() && QFileInfo(name).isFile();
+}
+
+const char* languageName(quint8 lang) {
+    return lang == LangViet ? "Vietnamese" : lang == LangChi ? "Chinese" : lang == LangEng ? "English" : "?";
 }
 
 } // namespace
@@ -70,7 +72,8 @@ bool SoundMain::queueRow(const std::vector<Sound>& row, const QString& what) {
 }
 
 bool SoundMain::PlayFormatNewNotify(const QString& formats, quint8 Language) {
-    queueRow(composeNotify(Language), QStringLiteral("notification of \"%1\"").arg(formats));
+    queueRow(composeNotify(Language),
+             QStringLiteral("notification of \"%1\"").arg(platform::escapedText(formats)));
     const int mode = mci_ ? mci_->mode() : platform::VoicePlayer::NotOpen;
     if (mode == platform::VoicePlayer::NotOpen || mode == platform::VoicePlayer::Stopped) Command1_Click();
     return true;
@@ -80,9 +83,11 @@ bool SoundMain::PlayCallNewModify(const QString& formats, quint8 Language) {
     const bool join = options_ && options_->joinNumber();
     DOC_TUNG_SO = join ? 1 : 0;
     const CallRow call = composeCall(formats, Language, join);
-    queueRow(call.row, QStringLiteral("call \"%1\"").arg(formats));
+    qCInfo(lcVoice, "announcing \"%s\" in %s", qPrintable(platform::escapedText(formats)),
+           languageName(Language));
+    queueRow(call.row, QStringLiteral("call \"%1\"").arg(platform::escapedText(formats)));
     if (call.failed) {
-        qCWarning(lcVoice).noquote() << "call text" << ('"' + formats + '"')
+        qCWarning(lcVoice).noquote() << "call text" << ('"' + platform::escapedText(formats) + '"')
                                      << "is not a number where one is read";
         throw ConversionError("call text is not a number where one is read");
     }

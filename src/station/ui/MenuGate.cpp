@@ -1,13 +1,11 @@
 #include "MenuGate.h"
 
 #include "frmPassWord.h"
+#include "station/Logging.h"
 
-#include <QLoggingCategory>
 #include <QWidget>
 
 namespace station {
-
-Q_LOGGING_CATEGORY(lcMenu, "quintaro.menu")
 
 const std::array<MenuGate::Entry, MenuGate::ItemCount> MenuGate::Table = {{
     {"Select Port", "", "frmOptions", true, true},

@@ -3,12 +3,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+#include "station/Logging.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -16,8 +16,6 @@
 #include <QTextEdit>
 
 namespace station {
-
-Q_LOGGING_CATEGORY(lcMsg, "quintaro.message")
 
 namespace {
 
