@@ -14,7 +14,8 @@ struct SimFrame;
 // work: a ticket key on FF or AA; on a counter keypad with nothing called,
 // "next" (or now and then the idle report); on one with a called number, its
 // finish, its transfer to another counter, its recall, or its report with the
-// recall tag.
+// recall tag. A keypad whose last press has not been fetched yet is left
+// alone, so presses do not pile up while the station prints a ticket.
 class BusDemo : public QObject {
     Q_OBJECT
 public:
