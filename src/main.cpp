@@ -4,6 +4,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{category} %{type}: %{message}"));
     QApplication::setOrganizationName(QStringLiteral("NORVELT"));
     QApplication::setApplicationName(QStringLiteral("Quintaro"));
     // Answered before the application exists: it needs no display, and

@@ -118,10 +118,18 @@ int main(int argc, char** argv) {
     reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), station.sandboxPath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); // as the station runs
     reference.setProcessEnvironment(env);
     reference.start(QStringLiteral(REFERENCE_EXECUTABLE), {link});
-    sim::StationProcess::waitFor([&] { return reference.state() == QProcess::NotRunning; }, 90000);
+    const bool referenceEnded =
+        sim::StationProcess::waitFor([&] { return reference.state() == QProcess::NotRunning; }, 90000);
+    if (!referenceEnded) {
+        reference.kill();
+        reference.waitForFinished(5000);
+    }
     const QByteArray referenceOutput = reference.readAllStandardOutput();
+    const bool referenceRan = referenceEnded && reference.exitStatus() == QProcess::NormalExit &&
+                              reference.exitCode() == 0 && !referenceOutput.isEmpty();
 
     std::printf("cpu while every keypad answers: %.2f %% of one core (%d polls in %.1f s)\n",
                 100.0 * busyCpu / busyWall, busyPolls, busyWall);
@@ -134,8 +142,12 @@ int main(int argc, char** argv) {
                     " after counter answers (0.1 s pacing first): median %.2f ms\n",
                     percentile(ticketKeypads, 0.5), percentile(ticketKeypads, 0.99),
                     percentile(counterKeypads, 0.5));
-    if (!referenceOutput.isEmpty())
-        std::printf("the same polling pattern alone, every keypad answering:\n%s",
-                    referenceOutput.constData());
+    if (!referenceRan) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "quintaro-bench-poll: the reference loops did not run (%s); no comparison\n%s",
+                     referenceEnded ? "they failed" : "no end after 90 s", referenceOutput.constData());
+        return 1;
+    }
+    std::printf("the same polling pattern alone, every keypad answering:\n%s", referenceOutput.constData());
     return 0;
 }

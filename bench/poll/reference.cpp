@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -38,9 +39,13 @@ void report(const char* what, double cpu, double wallMs, int answers) {
     std::fflush(stdout);
 }
 
-void plainLoop(const char* path) {
+bool plainLoop(const char* path) {
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) {
+        std::fprintf(stderr, "quintaro-bench-poll-reference: cannot open %s: %s\n", path,
+                     std::strerror(errno));
+        return false;
+    }
     termios tio{};
     tcgetattr(fd, &tio);
     cfmakeraw(&tio);
@@ -61,15 +66,20 @@ void plainLoop(const char* path) {
     }
     report("plain poll() loop", cpuSeconds() - cpu0, double(wall.elapsed()), answers);
     ::close(fd);
+    return answers > 0;
 }
 
-void qtLoop(const QString& path) {
+bool qtLoop(const QString& path) {
     QWidget window;
     window.resize(200, 100);
     window.show();
     QSerialPort port(path);
     port.setBaudRate(9600);
-    if (!port.open(QIODevice::ReadWrite)) return;
+    if (!port.open(QIODevice::ReadWrite)) {
+        std::fprintf(stderr, "quintaro-bench-poll-reference: cannot open %s: %s\n", qPrintable(path),
+                     qPrintable(port.errorString()));
+        return false;
+    }
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
@@ -97,6 +107,7 @@ void qtLoop(const QString& path) {
         waitFor(100, false);
     }
     report("Qt widgets event loop over QSerialPort", cpuSeconds() - cpu0, double(wall.elapsed()), answers);
+    return answers > 0;
 }
 
 } // namespace
@@ -107,7 +118,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <tty>\n", argv[0]);
         return 2;
     }
-    plainLoop(argv[1]);
-    qtLoop(QString::fromLocal8Bit(argv[1]));
+    // A loop that cannot open the line or hears no answer measured nothing.
+    if (!plainLoop(argv[1])) return 1;
+    if (!qtLoop(QString::fromLocal8Bit(argv[1]))) return 1;
     return 0;
 }

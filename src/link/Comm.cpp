@@ -1,12 +1,10 @@
 #include "Comm.h"
 
-#include <QLoggingCategory>
+#include "link/Logging.h"
 
 #include <limits>
 
 namespace bus {
-
-Q_LOGGING_CATEGORY(lcComm, "quintaro.link.port")
 
 Comm::Comm() : port_(platform::makeSerialPort()) {}
 
@@ -29,7 +27,7 @@ bool Comm::OpenPort() {
     appliedCom_ = ComPort + 1;
     if (baud > 0) appliedBaud_ = baud; // a rate that cannot be set is never applied
     if (ComPort < 0 || baud <= 0) {
-        qCWarning(lcComm, "port setting not usable: port index %d, speed index %d", ComPort, PortSpeed);
+        qCWarning(lcPort, "port setting not usable: port index %d, speed index %d", ComPort, PortSpeed);
         PortOpened = false;
         portChanged();
         return false;

@@ -5,16 +5,13 @@
 #include "Frames.h"
 #include "LinkEvents.h"
 #include "MessageHandlers.h"
+#include "link/Logging.h"
 
 #include "platform/Clock.h"
-
-#include <QLoggingCategory>
 
 #include <exception>
 
 namespace bus {
-
-Q_LOGGING_CATEGORY(lcLink, "quintaro.link")
 
 namespace {
 constexpr double AnswerWait = 0.25;
@@ -175,12 +172,13 @@ void Link::dispatch(FrameHandler handler) {
     if (dispatchDepth_ >= MaxDispatchDepth) {
         // A station that keeps talking into every reply wait would nest without end.
         qCWarning(lcLink, "frame %s not handled: %d handlers already run inside one another",
-                  rx.RxBuf.mid(1, rx.RxBuf.size() - 2).constData(), dispatchDepth_);
+                  qPrintable(platform::escaped(rx.RxBuf.mid(1, rx.RxBuf.size() - 2))), dispatchDepth_);
         rx.ResetRx();
         return;
     }
     ++dispatchDepth_;
-    const QByteArray frameText = rx.RxBuf.mid(1, rx.RxBuf.size() - 2); // without STX and ETX, for the log
+    // Without STX and ETX, for the log; a noisy frame carries control bytes.
+    const QByteArray frameText = platform::escaped(rx.RxBuf.mid(1, rx.RxBuf.size() - 2)).toLatin1();
     try {
         switch (handler) {
         case FrameHandler::OnKeypadReady:

@@ -1,9 +1,10 @@
 #include "AtomicFile.h"
 
+#include "Logging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -16,8 +17,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-Q_LOGGING_CATEGORY(lcFiles, "quintaro.files")
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "LinePrinter.h"
 
 #include "Clock.h"
+#include "Logging.h"
 #include "SettingsStore.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -13,8 +13,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcLpt, "quintaro.lpt")
 
 namespace platform {
 
@@ -43,7 +41,7 @@ bool DeviceLinePrinter::print(const QByteArray& bytes) {
         device.fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (device.fd < 0 && errno == EINTR);
     if (device.fd < 0) {
-        qCWarning(lcLpt) << "LPT1: cannot open" << path << ":" << std::strerror(errno);
+        qCWarning(lcPrint) << "LPT1: cannot open" << path << ":" << std::strerror(errno);
         return false;
     }
 
@@ -68,14 +66,14 @@ bool DeviceLinePrinter::print(const QByteArray& bytes) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            qCWarning(lcLpt) << "LPT1: cannot write to" << path << ":" << std::strerror(errno);
+            qCWarning(lcPrint) << "LPT1: cannot write to" << path << ":" << std::strerror(errno);
             return false;
         }
         if (writable) trustNotifier = false;
         // The printer takes nothing now: wait for it on the station's clock.
         if (clock.seconds() >= deadline || clock.ending()) {
-            qCWarning(lcLpt) << "LPT1:" << path << "took" << done << "of" << bytes.size() << "bytes within"
-                             << LptWriteTimeout << "s; the print failed";
+            qCWarning(lcPrint) << "LPT1:" << path << "took" << done << "of" << bytes.size() << "bytes within"
+                               << LptWriteTimeout << "s; the print failed";
             return false;
         }
         writable = false;

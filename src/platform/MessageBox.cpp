@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "Logging.h"
+
 namespace platform {
 
 namespace {
@@ -9,8 +11,8 @@ bool g_wait = true;
 // Before the application installs its boxes, a box is logged and nothing else.
 class NullMessageBoxService : public MessageBoxService {
 public:
-    void show(const QString& text, const QString& title, MsgIcon) override {
-        qWarning("message box before the boxes were installed: %s: %s", qPrintable(title), qPrintable(text));
+    void show(const QString&, const QString&, MsgIcon) override {
+        qCWarning(lcMessageBox, "no message boxes installed: the box above was only logged");
     }
 };
 } // namespace
@@ -34,6 +36,17 @@ void setBoxesWait(bool wait) {
 
 bool boxesWait() {
     return g_wait;
+}
+
+void showMessage(const QString& text, const QString& title, MsgIcon icon) {
+    // A box shown while the station shuts down is not waited for: the log says so.
+    qCInfo(lcMessageBox).noquote() << "message box"
+                                   << escapedText(title) + (g_wait ? ":" : " (not waited for):")
+                                   << escapedText(text);
+    if (g_wait)
+        messageBox().show(text, title, icon);
+    else
+        messageBox().showWithoutWaiting(text, title, icon);
 }
 
 } // namespace platform

@@ -52,13 +52,8 @@ void setMessageBox(MessageBoxService* service);
 void setBoxesWait(bool wait);
 bool boxesWait();
 
-// Shortcut: shows a box through the installed service.
-inline void showMessage(const QString& text, const QString& title = appTitle(),
-                        MsgIcon icon = MsgIcon::None) {
-    if (boxesWait())
-        messageBox().show(text, title, icon);
-    else
-        messageBox().showWithoutWaiting(text, title, icon);
-}
+// Shows a box through the installed service; every box's text is logged first,
+// so a station without a display still says what it showed.
+void showMessage(const QString& text, const QString& title = appTitle(), MsgIcon icon = MsgIcon::None);
 
 } // namespace platform

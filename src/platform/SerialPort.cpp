@@ -1,8 +1,8 @@
 #include "SerialPort.h"
 
+#include "Logging.h"
 #include "SettingsStore.h"
 
-#include <QLoggingCategory>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-Q_LOGGING_CATEGORY(lcPort, "quintaro.port")
 
 namespace {
 SerialPortFactory& factory() {
@@ -74,10 +72,12 @@ bool QtSerialPort::open(int comNumber, int baud) {
     port_->setRequestToSend(true);
     port_->clearError();
     port_->clear(QSerialPort::AllDirections);
+    qCInfo(lcPort, "COM%d (%s) opened at %d baud", comNumber, qPrintable(port_->portName()), baud);
     return true;
 }
 
 void QtSerialPort::close() {
+    if (port_->isOpen()) qCInfo(lcPort, "port %s closed", qPrintable(port_->portName()));
     if (port_->isOpen()) port_->close();
 }
 

@@ -2,12 +2,12 @@
 
 #include "AtomicFile.h"
 #include "FolderLock.h"
+#include "Logging.h"
 #include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cmath>
@@ -23,8 +23,6 @@ QString settingsFilePath() {
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/NORVELT/NORVELT.conf");
 }
-
-Q_LOGGING_CATEGORY(lcSettings, "quintaro.settings")
 
 namespace {
 

@@ -2,13 +2,11 @@
 
 #include "platform/Clock.h"
 
-#include <QLoggingCategory>
+#include "queue/Logging.h"
 
 namespace queue {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcClock, "quintaro.queue.clock")
 
 int minuteOfDay(const QDateTime& t) {
     return t.time().hour() * 60 + t.time().minute();

@@ -1,10 +1,9 @@
 #include "queue/CounterHandlers.h"
 
 #include "link/Frames.h"
+#include "queue/Logging.h"
 #include "queue/Routing.h"
 #include "queue/mTime.h"
-
-#include <QLoggingCategory>
 
 #include <exception>
 #include <stdexcept>
@@ -12,8 +11,6 @@
 namespace queue {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcHandlers, "quintaro.queue")
 
 bool isCounter(int addr) {
     return addr >= 1 && addr <= CounterCount;
@@ -169,6 +166,7 @@ void CounterHandlers::OnNextKey() {
     // Called before the reply goes out: a frame handled during the reply's
     // answer wait then finds the number called, not waiting.
     cq.Status[slot] = StatusCalled;
+    qCInfo(lcHandlers).noquote() << "counter" << int(a) << "calls" << platform::escaped(n);
     attempt("time stamp", [&] { cq.Time[slot] = mTime::GetTimeStamp(); });
     QByteArray shown = n;
     attempt("reply E5", [&] { bus_.SendCmd(a, "E5", shown.replace(' ', 'F')); });
@@ -217,6 +215,8 @@ void CounterHandlers::OnTransferKey() {
     if (slot != 0) {
         NumQueue& cq = q_.CounterQueue[a];
         cq.Status[slot] = StatusDone;
+        qCInfo(lcHandlers).noquote() << "counter" << int(a) << "transfers" << platform::escaped(n) << "to"
+                                     << t;
         auto toCounter = [&] { q_.CounterQueue[t].append(n, StatusWaiting); };
         bool direct = false;
         attempt("Transfer direct", [&] { direct = groups_.transferDirect(); });
@@ -265,6 +265,7 @@ void CounterHandlers::OnFinishKey() {
     }
     NumQueue& cq = q_.CounterQueue[a];
     cq.Status[slot] = StatusDone;
+    qCInfo(lcHandlers).noquote() << "counter" << int(a) << "finishes" << platform::escaped(n);
     cq.Dur[slot] = durationSince(cq.Time[slot]);
     changed();
     attempt("reply E3", [&] { SendE3(a); });
@@ -275,6 +276,8 @@ void CounterHandlers::OnNumberReport() {
     const quint8 a = bus_.frameAddr();
     const QByteArray frame = bus_.frame();
     const QByteArray n = numberOf(frame);
+    qCInfo(lcHandlers).noquote() << "counter" << int(a) << "reports" << platform::escaped(n) << "called"
+                                 << (dataChars(frame, 1, 2) == "CA" ? "and calls it again" : "");
     if (dataChars(frame, 1, 2) == "CA") {
         attempt("reply E4", [&] { bus_.SendCmd(a, "E4", "0000"); });
         if (n != "0000") {
@@ -295,6 +298,7 @@ void CounterHandlers::OnNumberReport() {
 void CounterHandlers::OnRecallKey() {
     const quint8 a = bus_.frameAddr();
     const QByteArray n = numberOf(bus_.frame());
+    qCInfo(lcHandlers).noquote() << "counter" << int(a) << "recalls" << platform::escaped(n);
     const QString floor = floors_.floorText(a).value(); // no floor box: the recall ends here
     bus_.SendCmd(a, "F3", n);
     const QString tag = tags_.recallTag(a).value();

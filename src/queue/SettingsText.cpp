@@ -5,15 +5,9 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 
-#include <QLoggingCategory>
+#include "queue/Logging.h"
 
 namespace queue {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcSettingsFiles, "quintaro.queue.settings")
-
-} // namespace
 
 std::optional<platform::TextLines> readSettingsFile(const QString& path, const platform::LineLimits& limits) {
     platform::RegularFile file(path);

@@ -1,16 +1,13 @@
 #include "queue/TicketIssue.h"
 
 #include "queue/KeyLocks.h"
+#include "queue/Logging.h"
 #include "queue/WorkHours.h"
 
 #include "link/Frames.h"
 #include "platform/Clock.h"
 
-#include <QLoggingCategory>
-
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcIssue, "quintaro.queue.tickets")
 
 namespace queue {
 
@@ -95,6 +92,7 @@ void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
         route = printing_.chkPrint() ? Route::Rom : Route::Board;
 
     if (route == Route::OutOfHours) {
+        qCInfo(lcIssue, "key %d: out of hours, the notice is printed and no ticket issued", key);
         printing_.printOutOfHours(requester);
         return;
     }
@@ -104,6 +102,10 @@ void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
     q.takeSlot();
     changed();
 
+    qCInfo(lcIssue, "ticket %s issued at key %d for keypad %02X, printed %s", num.constData(), key, requester,
+           route == Route::Lpt     ? "on LPT1"
+           : route == Route::Board ? "through the printer board"
+                                   : "in ROM");
     // The number waits, and is saved, the moment the ticket's last frame has gone
     // out: a kill or shut-down during that frame's answer wait must not leave a
     // printed ticket out of the queue.

@@ -1,9 +1,9 @@
 #include "queue/mTime.h"
 
 #include "platform/Clock.h"
+#include "queue/Logging.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStringList>
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 namespace queue::mTime {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTime, "quintaro.queue")
 
 // One to two decimal digits, nothing else.
 std::optional<int> smallNumber(const QString& part) {

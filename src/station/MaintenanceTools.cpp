@@ -9,15 +9,12 @@
 #include "queue/Queues.h"
 #include "queue/Routing.h"
 #include "queue/TicketIssue.h"
-
-#include <QLoggingCategory>
+#include "station/Logging.h"
 
 #include <exception>
 #include <limits>
 
 namespace station {
-
-Q_LOGGING_CATEGORY(lcTools, "quintaro.station.tools")
 
 namespace {
 

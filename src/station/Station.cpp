@@ -1,6 +1,7 @@
 #include "Station.h"
 
 #include "queue/DayFile.h"
+#include "station/Logging.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -8,14 +9,11 @@
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <limits>
 
 namespace station {
-
-Q_LOGGING_CATEGORY(lcStation, "quintaro.station")
 
 namespace {
 constexpr qint32 MaxPortIndex = 255;
@@ -276,6 +274,7 @@ void Station::LoadNum() {
 }
 
 void Station::cmdReset_Click() {
+    qCInfo(lcStation, "day reset: the queues start empty");
     queues.resetDay();
     queues.Day = platform::clock().wallNow().date();
     clockTick.clearDay();

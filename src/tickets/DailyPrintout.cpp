@@ -1,5 +1,6 @@
 #include "tickets/DailyPrintout.h"
 
+#include "tickets/Logging.h"
 #include "tickets/ServedList.h"
 #include "tickets/StatSlip.h"
 
@@ -11,6 +12,7 @@ void PrintNumber(const QList<QList<QByteArray>>& rows, StatSlipPrinter& printer)
 }
 
 void runDailyPrintout(const queue::Queues& queues, StatSlipPrinter& printer) {
+    qCInfo(lcStats, "the daily statistics printout");
     QList<QList<QByteArray>> rows;
     for (int c = 1; c <= queue::CounterCount; ++c)
         rows.append(servedItems(queues.CounterQueue[c]));

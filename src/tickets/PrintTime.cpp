@@ -5,7 +5,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "queue/mTime.h"
-#include "tickets/StatsLog.h"
+#include "tickets/Logging.h"
 
 namespace tickets {
 

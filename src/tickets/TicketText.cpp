@@ -2,12 +2,9 @@
 
 #include "platform/LinePrinter.h"
 #include "queue/TicketIssue.h"
-
-#include <QLoggingCategory>
+#include "tickets/Logging.h"
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcTickets, "quintaro.tickets")
 
 namespace tickets {
 

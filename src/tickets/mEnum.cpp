@@ -3,7 +3,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
-#include "tickets/StatsLog.h"
+#include "tickets/Logging.h"
 
 #include <QByteArray>
 

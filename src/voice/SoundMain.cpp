@@ -1,13 +1,11 @@
 #include "SoundMain.h"
 
 #include "Compose.h"
+#include "voice/Logging.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcVoice, "quintaro.voice")
 
 namespace voice {
 
@@ -17,6 +15,10 @@ SoundMain* installed = nullptr;
 
 bool fileExists(const QString& name) {
     return !name.isEmpty() && QFileInfo(name).isFile();
+}
+
+const char* languageName(quint8 lang) {
+    return lang == LangViet ? "Vietnamese" : lang == LangChi ? "Chinese" : lang == LangEng ? "English" : "?";
 }
 
 } // namespace
@@ -123,7 +125,8 @@ void SoundMain::startChainIn(std::initializer_list<int> modes) {
 
 bool SoundMain::PlayFormatNewNotify(const QString& formats, quint8 Language) {
     if (admitted(NotifyStep, Language, formats))
-        queueRow(composeNotify(Language), QStringLiteral("notification of \"%1\"").arg(formats));
+        queueRow(composeNotify(Language),
+                 QStringLiteral("notification of \"%1\"").arg(platform::escapedText(formats)));
     startChainIn({platform::VoicePlayer::NotOpen, platform::VoicePlayer::Stopped});
     return true;
 }
@@ -132,9 +135,13 @@ bool SoundMain::PlayCallNewModify(const QString& formats, quint8 Language) {
     const bool join = options_ && options_->joinNumber();
     DOC_TUNG_SO = join ? 1 : 0;
     const CallRow call = composeCall(formats, Language, join);
-    if (admitted(CallStep, Language, formats)) queueRow(call.row, QStringLiteral("call \"%1\"").arg(formats));
+    if (admitted(CallStep, Language, formats)) {
+        qCInfo(lcVoice, "announcing \"%s\" in %s", qPrintable(platform::escapedText(formats)),
+               languageName(Language));
+        queueRow(call.row, QStringLiteral("call \"%1\"").arg(platform::escapedText(formats)));
+    }
     if (call.failed) {
-        qCWarning(lcVoice).noquote() << "call text" << ('"' + formats + '"')
+        qCWarning(lcVoice).noquote() << "call text" << ('"' + platform::escapedText(formats) + '"')
                                      << "is not a number where one is read";
         throw ConversionError("call text is not a number where one is read");
     }

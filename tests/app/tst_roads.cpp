@@ -4,6 +4,7 @@
 // counters 1 and 2, key 2 by 3 and 4, each key the other's second group) and a
 // "sound.txt" announcing in Vietnamese and English on short generated sounds.
 #include "support/FakePlayers.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "support/WavFile.h"
 
@@ -222,6 +223,7 @@ private slots:
     void ticketsAreQueuedThenCalledFinishedMovedAndRecalled();
     void lptPrinterThatTakesNothingHoldsNoPolling_data();
     void lptPrinterThatTakesNothingHoldsNoPolling();
+    void aTicketACallAndAFinishEachLogOneInfoLine();
 };
 
 void TstRoads::lptPrinterThatTakesNothingHoldsNoPolling_data() {
@@ -439,6 +441,30 @@ void TstRoads::ticketsAreQueuedThenCalledFinishedMovedAndRecalled() {
         QCOMPARE(times.mid(24 * (s.slot - 1) + 20, 4), s.dur);
     }
     QVERIFY(durationBetween(called1, finished1) != "0000"); // real seconds went by
+}
+
+// An installer without a display reads the day in the log: one info line per event.
+void TstRoads::aTicketACallAndAFinishEachLogOneInfoLine() {
+    Road r;
+    r.startUp();
+    LogCapture log;
+    const QString tickets = QStringLiteral("quintaro.queue.tickets");
+    const QString counters = QStringLiteral("quintaro.queue.counters");
+
+    r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
+    r.drive();
+    QCOMPARE(log.messages(QtInfoMsg, tickets),
+             QStringList{"ticket 0001 issued at key 1 for keypad FF, printed through the printer board"});
+
+    r.bus.pressNext(1);
+    r.drive();
+    QCOMPARE(log.messages(QtInfoMsg, counters), QStringList{"counter 1 calls 0001"});
+
+    log.clear();
+    r.bus.pressFinish(1, "0001");
+    r.drive();
+    QCOMPARE(log.messages(QtInfoMsg, counters), QStringList{"counter 1 finishes 0001"});
+    QCOMPARE(log.messages(QtInfoMsg, tickets), QStringList{});
 }
 
 QTEST_MAIN(TstRoads)

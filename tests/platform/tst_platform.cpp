@@ -1,9 +1,12 @@
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
 #include "platform/RegularFile.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
 #include "platform/Timer.h"
@@ -31,6 +34,9 @@ using Lazy = platform::LazyWindow<CountingWindow>;
 class TstPlatform : public QObject {
     Q_OBJECT
 private slots:
+    void escapedForTheLog_data();
+    void escapedForTheLog();
+    void everyMessageBoxTextIsLogged();
     void readNumber_data();
     void readNumber();
     void virtualTimersAndWaits();
@@ -553,6 +559,39 @@ void TstPlatform::settingsStoreThatIsNoFileIsNeitherReadNorReplaced() {
     struct stat st;
     QVERIFY(stat(store.constData(), &st) == 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TstPlatform::escapedForTheLog_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("printable") << QByteArray("0102 FF ~!") << QStringLiteral("0102 FF ~!");
+    QTest::newRow("frame ends") << QByteArray("\x02"
+                                              "01\x03")
+                                << QStringLiteral("\\x0201\\x03");
+    QTest::newRow("line ends and NUL") << QByteArray("a\r\n\0b", 5) << QStringLiteral("a\\x0D\\x0A\\x00b");
+    QTest::newRow("8-bit and DEL") << QByteArray("\x7f\x80\xff") << QStringLiteral("\\x7F\\x80\\xFF");
+    QTest::newRow("backslash") << QByteArray("a\\x41") << QStringLiteral("a\\\\x41");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+// Bytes from the line or a file never put raw control bytes into a log line,
+// and the escaped form cannot be mistaken for bytes that look like an escape.
+void TstPlatform::escapedForTheLog() {
+    QFETCH(QByteArray, bytes);
+    QTEST(platform::escaped(bytes), "logged");
+}
+
+// The box's text is logged as one info line, on or off a display; Unicode text
+// stays readable and its line ends stay on the line.
+void TstPlatform::everyMessageBoxTextIsLogged() {
+    TestEnv env;
+    LogCapture log;
+    platform::showMessage(QStringLiteral("ComPort can not open!"));
+    platform::showMessage(QStringLiteral("Đã lưu\nxong"), QStringLiteral("Lưu"), platform::MsgIcon::Critical);
+    QCOMPARE(env.boxes().shown.size(), 2);
+    QCOMPARE(log.messages(QtInfoMsg, QStringLiteral("quintaro.platform.messagebox")),
+             (QStringList{QStringLiteral("message box Quintaro: ComPort can not open!"),
+                          QStringLiteral("message box Lưu: Đã lưu\\x0Axong")}));
 }
 
 QTEST_MAIN(TstPlatform)

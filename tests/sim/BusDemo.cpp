@@ -34,11 +34,15 @@ void BusDemo::step() {
     const int roll = rnd->bounded(100);
     if (roll < 35) {
         const quint8 keypad = rnd->bounded(2) ? SimBus::KeypadFF : SimBus::KeypadAA;
-        bus_.pressTicketKeys(keypad, quint16(1u << rnd->bounded(2)));
-        return;
+        const double now = SimBus::steadySeconds();
+        if (bus_.pendingAnswers(keypad) == 0 && now - lastTicket_ >= TicketGapSec) {
+            lastTicket_ = now;
+            bus_.pressTicketKeys(keypad, quint16(1u << rnd->bounded(2)));
+            return;
+        }
     }
     const int c = randomCounter();
-    if (c == 0) return;
+    if (c == 0 || bus_.pendingAnswers(quint8(c)) > 0) return;
     if (!called_.contains(c)) {
         // Nothing called here: mostly "next", now and then the idle report.
         if (roll < 90)

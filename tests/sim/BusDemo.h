@@ -14,7 +14,10 @@ struct SimFrame;
 // work: a ticket key on FF or AA; on a counter keypad with nothing called,
 // "next" (or now and then the idle report); on one with a called number, its
 // finish, its transfer to another counter, its recall, or its report with the
-// recall tag.
+// recall tag. A keypad whose last press has not been fetched yet is left
+// alone, and a ticket key is pressed at most every TicketGapSec: a ticket
+// through a printer board that does not answer holds the polling for about
+// 12 s, and the counters need the time between tickets.
 class BusDemo : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +31,8 @@ private:
     SimBus& bus_;
     QTimer timer_;
     QHash<int, QByteArray> called_; // counter -> number last called there ("E5")
+    static constexpr double TicketGapSec = 25;
+    double lastTicket_ = -TicketGapSec; // steady seconds of the last ticket press
 };
 
 } // namespace sim

@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption silentOpt(QStringLiteral("silent"),
                                        QStringLiteral("Devices that never answer (hex addresses, e.g. 3,4)."),
                                        QStringLiteral("LIST"));
-    const QCommandLineOption logOpt(QStringLiteral("log"), QStringLiteral("Print every frame received."));
+    const QCommandLineOption logOpt(
+        QStringLiteral("log"),
+        QStringLiteral("Print every frame received but the polls and the printer boards' chunks."));
     cli.addOptions({linkOpt, demoOpt, silentOpt, logOpt});
     cli.process(app);
 
@@ -82,7 +84,13 @@ int main(int argc, char** argv) {
 
     const double t0 = sim::SimBus::steadySeconds();
     if (cli.isSet(logOpt)) {
+        // The polls and the chunks of a ticket would bury the day's events; a
+        // printed ticket is shown whole below.
         QObject::connect(&bus, &sim::SimBus::frameReceived, &app, [t0](const sim::SimFrame& f) {
+            if (f.isPoll()) return;
+            if (f.kind == sim::SimFrame::Kind::Cmd && f.code == "F2" &&
+                (f.addrValue() == sim::SimBus::PrinterFE || f.addrValue() == sim::SimBus::PrinterFD))
+                return;
             std::printf("%9.3f  %s\n", f.startTime - t0, qPrintable(f.describe()));
             std::fflush(stdout);
         });

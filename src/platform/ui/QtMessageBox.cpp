@@ -1,11 +1,8 @@
 #include "QtMessageBox.h"
 
-#include <QLoggingCategory>
 #include <QMessageBox>
 
 namespace platform {
-
-Q_LOGGING_CATEGORY(lcBoxes, "quintaro.platform.boxes")
 
 namespace {
 QMessageBox::Icon boxIcon(MsgIcon icon) {
@@ -21,7 +18,6 @@ void QtMessageBoxService::show(const QString& text, const QString& title, MsgIco
 }
 
 void QtMessageBoxService::showWithoutWaiting(const QString& text, const QString& title, MsgIcon icon) {
-    qCWarning(lcBoxes, "message (not waited for): %s", qPrintable(text));
     auto* box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

@@ -1,16 +1,15 @@
 #include "QtPlayers.h"
 
+#include "platform/Logging.h"
+
 #include <QAudioOutput>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcPlayer, "quintaro.player")
 
 namespace platform {
 

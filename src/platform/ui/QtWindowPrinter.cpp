@@ -1,15 +1,14 @@
 #include "platform/ui/QtWindowPrinter.h"
 
+#include "platform/Logging.h"
+
 #include <QImage>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcWindowPrint, "quintaro.platform.print")
 
 namespace platform {
 
@@ -22,7 +21,7 @@ int QtWindowPrinter::printWindow(QWidget& window, const WindowPrintSettings& set
     if (pdfPath_.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
-            qCWarning(lcWindowPrint) << "no default printer for" << window.windowTitle();
+            qCWarning(lcPrint) << "no default printer for" << window.windowTitle();
             return NoPrinterInstalled;
         }
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -40,7 +39,7 @@ int QtWindowPrinter::printWindow(QWidget& window, const WindowPrintSettings& set
 
     QPainter painter;
     if (!painter.begin(printer.get())) {
-        qCWarning(lcWindowPrint) << "printer" << printer->printerName() << "refused" << window.windowTitle();
+        qCWarning(lcPrint) << "printer" << printer->printerName() << "refused" << window.windowTitle();
         return PrinterError;
     }
     // At the size it has on a 96-dpi screen, made smaller when the page is too small.
@@ -52,7 +51,7 @@ int QtWindowPrinter::printWindow(QWidget& window, const WindowPrintSettings& set
         size.scale(page.size(), Qt::KeepAspectRatio);
     painter.drawImage(QRectF(QPointF(0, 0), size), image);
     if (!painter.end()) {
-        qCWarning(lcWindowPrint) << "printing" << window.windowTitle() << "failed";
+        qCWarning(lcPrint) << "printing" << window.windowTitle() << "failed";
         return PrinterError;
     }
     return 0;

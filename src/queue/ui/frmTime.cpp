@@ -2,13 +2,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "queue/Logging.h"
 #include "queue/mTime.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -17,8 +17,6 @@
 namespace queue {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTime, "quintaro.queue")
 
 TimedSoundPlayer*& thePlayer() {
     static TimedSoundPlayer* p = nullptr;

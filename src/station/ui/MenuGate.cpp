@@ -2,16 +2,14 @@
 
 #include "frmMain.h"
 #include "frmPassWord.h"
+#include "station/Logging.h"
 
 #include <QAction>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QWidget>
 
 namespace station {
-
-Q_LOGGING_CATEGORY(lcMenu, "quintaro.menu")
 
 const std::array<MenuGate::Entry, MenuGate::ItemCount> MenuGate::Table = {{
     {"frmOptions", true, true},

@@ -1,15 +1,13 @@
 #include "PasswordStore.h"
 
 #include "platform/SettingsStore.h"
+#include "station/Logging.h"
 
 #include <QCryptographicHash>
-#include <QLoggingCategory>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
 namespace station {
-
-Q_LOGGING_CATEGORY(lcPassword, "quintaro.password")
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
+#include "station/Logging.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -16,8 +16,6 @@
 #include <QTextEdit>
 
 namespace station {
-
-Q_LOGGING_CATEGORY(lcMsg, "quintaro.message")
 
 namespace {
 

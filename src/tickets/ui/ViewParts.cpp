@@ -3,7 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtWindowPrinter.h"
 #include "platform/ui/UpDown.h"
-#include "tickets/StatsLog.h"
+#include "tickets/Logging.h"
 
 #include <QFont>
 #include <QGridLayout>

@@ -1,15 +1,12 @@
 #include "tickets/ui/frmTitle.h"
 
+#include "tickets/Logging.h"
 #include "ui_frmTitle.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/Tcvn3.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcTitle, "quintaro.tickets.title")
 
 namespace tickets {
 

@@ -2,9 +2,9 @@
 
 #include "queue/Queues.h"
 #include "tickets/DailyPrintout.h"
+#include "tickets/Logging.h"
 #include "tickets/PrintTime.h"
 #include "tickets/ServedList.h"
-#include "tickets/StatsLog.h"
 #include "tickets/ui/ViewParts.h"
 
 #include <QComboBox>

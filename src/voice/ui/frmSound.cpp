@@ -6,6 +6,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/QtPlayers.h"
+#include "voice/Logging.h"
 #include "voice/SoundMain.h"
 
 #include <QCheckBox>
@@ -13,12 +14,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-
-Q_DECLARE_LOGGING_CATEGORY(lcVoice)
 
 namespace voice {
 
