@@ -1,7 +1,6 @@
 #include "queue/ClockTick.h"
 
 #include "platform/Clock.h"
-
 #include "queue/Logging.h"
 
 namespace queue {
