@@ -428,7 +428,7 @@ void TstE2eStation::readOnlyProgramFolderTellsTheOperatorAndShutsDown() {
     QCOMPARE(q.station.exitCode(), 0);
     const QByteArray log = q.station.output();
     // The operator is told of the sound list and of the day file, without a wait.
-    QVERIFY2(log.contains("not waited for): Can't write") && log.contains("sound.txt"), log.constData());
+    QVERIFY2(log.contains("not waited for): Cannot write the file \"sound.txt\""), log.constData());
     QVERIFY2(log.contains("not waited for): Cannot write the day file"), log.constData());
     QVERIFY2(log.contains("the day is not being saved"), log.constData());
     QCOMPARE(q.station.readProgramFile(q.dayName), q.day);
