@@ -13,7 +13,7 @@
 
 namespace app {
 
-Q_LOGGING_CATEGORY(lcApp, "quintaro.app.start")
+Q_LOGGING_CATEGORY(lcApp, "quintaro.app.start", QtInfoMsg)
 
 App::App() : station_(windows_), engine_(station_, windows_) {
     platform::setMessageBox(&boxes_);
