@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAudioOutput;
+class QBuffer;
 class QMediaPlayer;
 class QTimer;
 
@@ -53,7 +54,7 @@ public:
     // the latest measurements, 0 before the first.
     qint64 lead() const { return lead_; }
 
-    static constexpr int MaxLoaded = 64;      // loaded players kept at most
+    static constexpr int MaxLoaded = 4;       // players kept (more only while all are busy)
     static constexpr qint64 MaxLeadMs = 100;  // a measured start latency is taken up to this
     static constexpr qint64 StallMs = 2000;   // no progress for this long ends a play
     static constexpr int PrepareDelayMs = 50; // a prepared file's player is made this much later
@@ -62,6 +63,7 @@ private:
     struct Voice {
         QMediaPlayer* player;
         QAudioOutput* output;
+        QBuffer* buffer; // the file's bytes the pipeline reads
         QUrl url;
         quint64 lastUse = 0;
         bool tail = false;    // done() raised, its last samples still sounding
@@ -71,6 +73,8 @@ private:
     bool hasSpare(const QUrl& url) const;
     void prepareOne();
     Voice* createVoice(const QUrl& url);
+    Voice* reuseVoice(const QUrl& url);
+    void load(Voice& v, const QUrl& url);
     Voice* acquire(const QUrl& url);
     Voice* voiceOf(QMediaPlayer* p) const;
     void rewind(Voice& v);
