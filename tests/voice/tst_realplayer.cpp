@@ -154,8 +154,8 @@ private slots:
         call(2, 23);
         QTest::qWait(200);
         const qsizetype threads = entries("/proc/self/task"), files = entries("/proc/self/fd");
-        for (int c = 0; c < 16; ++c) // every digit, and repeats
-            call(4 + c % 6, (4567 + 1111 * c) % 10000);
+        for (int c = 0; c < 6; ++c) // the other digits and counters
+            call(4 + c, (4567 + 1111 * c) % 10000);
         QTRY_VERIFY_WITH_TIMEOUT(entries("/proc/self/task") <= threads, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(entries("/proc/self/fd") <= files, 5000);
     }

@@ -22,9 +22,12 @@ namespace platform {
 
 // The announcement player over QMediaPlayer (gstreamer backend: without a
 // sound device it plays into a fake sink at the real pace and still reports
-// the end of every file). An announcement is a row of short files from a small
-// set, so each file keeps loaded players, rewound and paused at their start
-// as soon as they end: opening a file played before costs no new pipeline.
+// the end of every file). Each player is a pipeline with its own threads, so
+// only MaxLoaded are kept (the one playing, one sounding its last samples, the
+// next file, a spare for a repeat), made once: a player takes another file
+// from memory (the file read whole, fed as a device), which makes no new
+// pipeline. Players are rewound and paused at their start as soon as they
+// end, so a file played again while still loaded starts at once.
 //
 // A started pipeline sounds its first sample some milliseconds after play()
 // (its start latency, measured on every file). So that the next file's sound
