@@ -148,8 +148,8 @@ QtVoicePlayer::Voice* QtVoicePlayer::createVoice(const QUrl& url) {
     return v;
 }
 
-// The file is read whole and played from memory: a pipeline fed from a device
-// takes a new file without the file source's start-up, and holds no file open.
+// The file is read whole and played from memory: the player keeps its
+// pipeline for the new file, and holds no file open.
 void QtVoicePlayer::load(Voice& v, const QUrl& url) {
     v.url = url;
     v.tail = false;
@@ -167,9 +167,17 @@ void QtVoicePlayer::load(Voice& v, const QUrl& url) {
 // A player for `url`: the longest unused one at rest is loaded with it, or a
 // new one is made while fewer than MaxLoaded exist (or none is at rest).
 QtVoicePlayer::Voice* QtVoicePlayer::reuseVoice(const QUrl& url) {
+    const qint64 now = clock_.elapsed();
     Voice* oldest = nullptr;
-    for (const auto& v : voices_)
-        if (v.get() != voice_ && !v->tail && (!oldest || v->lastUse < oldest->lastUse)) oldest = v.get();
+    for (const auto& v : voices_) {
+        if (v.get() == voice_) continue;
+        if (v->tail && now - v->tailSince > StallMs) { // its end never came: take it back
+            qCWarning(lcPlayer) << "no end reported for" << v->url << "; stopped";
+            v->tail = false;
+            v->player->stop();
+        }
+        if (!v->tail && (!oldest || v->lastUse < oldest->lastUse)) oldest = v.get();
+    }
     if (!oldest || int(voices_.size()) < MaxLoaded) return createVoice(url);
     load(*oldest, url);
     return oldest;
