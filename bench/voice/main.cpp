@@ -14,6 +14,7 @@
 #include "support/WavFile.h"
 #include "voice/SoundMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -27,6 +28,10 @@
 #include <vector>
 
 namespace {
+
+qsizetype entries(const char* dir) {
+    return QDir(QLatin1String(dir)).count();
+}
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -73,7 +78,12 @@ int main(int argc, char** argv) {
     };
 
     std::vector<double> gaps, firstSound, soundGaps, soundFirst;
+    qsizetype threads = 0, files = 0; // after the first calls
     for (int c = 0; c < calls; ++c) {
+        if (c == 3) {
+            threads = entries("/proc/self/task");
+            files = entries("/proc/self/fd");
+        }
         watch();
         ends.clear();
         sounds.clear();
@@ -126,6 +136,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(300, &rest, &QEventLoop::quit);
         rest.exec();
     }
+    std::printf("threads %lld, open files %lld after 3 calls; %lld and %lld at the end\n", (long long)threads,
+                (long long)files, (long long)entries("/proc/self/task"), (long long)entries("/proc/self/fd"));
     std::printf("then %d calls of 10 files of %.0f ms on the gstreamer player\n", calls - 1, fileSec * 1000);
     std::printf("gap between files:      median %.1f ms, 90%% %.1f ms, max %.1f ms (%zu gaps, "
                 "end of sound to end of sound)\n",

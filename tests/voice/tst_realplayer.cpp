@@ -7,6 +7,7 @@
 
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QtTest>
@@ -124,6 +125,39 @@ private slots:
                      qPrintable(QString::number(ends.at[i] - ends.at[i - 1])));
         }
         QVERIFY(player->lead() <= platform::QtVoicePlayer::MaxLeadMs);
+    }
+
+    // A station announces all day: after the first calls, further calls with
+    // other digits make no more threads and open no more files. The counts may
+    // rise for a moment while a pipeline takes a new file (gstreamer's own
+    // short-lived threads), so each is awaited back at its level.
+    void threadsAndFilesStayFlat() {
+        TestEnv env;
+        QStringList viet;
+        for (int s = 0; s < voice::snd::Count; ++s) {
+            viet << env.path(QStringLiteral("v%1.wav").arg(s));
+            if (s <= 11 || s == 15) QVERIFY(writeToneWav(viet[s], 0.03, 300 + 40 * s));
+        }
+        voice::SoundMain sm;
+        sm.LoadSoundTables(viet, {}, {});
+        sm.setPlayer(std::make_unique<platform::QtVoicePlayer>());
+        auto entries = [](const char* dir) { return QDir(QLatin1String(dir)).count(); };
+        auto call = [&](int counter, int number) {
+            const QString formats =
+                QStringLiteral("%1%2   ").arg(counter, 2).arg(number, 4, 10, QLatin1Char('0'));
+            sm.PlayFormatNewNotify(formats.left(6), 0);
+            sm.PlayCallNewModify(formats, 0);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                sm.IsSoundQueueEmpty() && sm.mci()->mode() != platform::VoicePlayer::Playing, 10000);
+        };
+        call(1, 11); // the first calls: digits 0 to 3
+        call(2, 23);
+        QTest::qWait(200);
+        const qsizetype threads = entries("/proc/self/task"), files = entries("/proc/self/fd");
+        for (int c = 0; c < 6; ++c) // the other digits and counters
+            call(4 + c, (4567 + 1111 * c) % 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(entries("/proc/self/task") <= threads, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(entries("/proc/self/fd") <= files, 5000);
     }
 
     // "Close" during a play stops the sound, and no completion follows for it.

@@ -3,6 +3,8 @@
 #include "platform/Logging.h"
 
 #include <QAudioOutput>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -95,7 +97,7 @@ QtVoicePlayer::Voice* QtVoicePlayer::idleVoice(const QUrl& url) {
 // A player of `url` that is free: loaded and at rest, or a new one.
 QtVoicePlayer::Voice* QtVoicePlayer::acquire(const QUrl& url) {
     Voice* found = idleVoice(url);
-    if (!found) found = createVoice(url);
+    if (!found) found = reuseVoice(url);
     found->lastUse = ++uses_;
     return found;
 }
@@ -120,26 +122,13 @@ void QtVoicePlayer::prepareOne() {
         const QUrl url = toPrepare_.front();
         toPrepare_.erase(toPrepare_.begin());
         if (hasSpare(url)) continue;
-        createVoice(url)->lastUse = ++uses_;
+        reuseVoice(url)->lastUse = ++uses_;
         break;
     }
     if (!toPrepare_.empty()) prepareTimer_->start(PrepareDelayMs);
 }
 
 QtVoicePlayer::Voice* QtVoicePlayer::createVoice(const QUrl& url) {
-    if (int(voices_.size()) >= MaxLoaded) { // let the longest unused one at rest go
-        auto oldest = voices_.end();
-        for (auto i = voices_.begin(); i != voices_.end(); ++i)
-            if (i->get() != voice_ && !(*i)->tail &&
-                (oldest == voices_.end() || (*i)->lastUse < (*oldest)->lastUse))
-                oldest = i;
-        if (oldest != voices_.end()) {
-            (*oldest)->player->disconnect(this);
-            (*oldest)->player->deleteLater();
-            (*oldest)->output->deleteLater();
-            voices_.erase(oldest);
-        }
-    }
     auto* p = new QMediaPlayer(this);
     auto* out = new QAudioOutput(this);
     p->setAudioOutput(out);
@@ -152,9 +141,45 @@ QtVoicePlayer::Voice* QtVoicePlayer::createVoice(const QUrl& url) {
         qCWarning(lcPlayer) << "player error on" << p->source() << ':' << text;
         onFailure(p);
     });
-    p->setSource(url);
-    voices_.push_back(std::make_unique<Voice>(Voice{p, out, url}));
-    return voices_.back().get();
+    voices_.push_back(std::make_unique<Voice>(Voice{p, out, new QBuffer(this), {}}));
+    Voice* v = voices_.back().get();
+    load(*v, url);
+    return v;
+}
+
+// The file is read whole and played from memory: the player keeps its
+// pipeline for the new file, and holds no file open.
+void QtVoicePlayer::load(Voice& v, const QUrl& url) {
+    v.url = url;
+    v.tail = false;
+    v.player->stop();
+    v.player->setSourceDevice(nullptr);
+    QFile file(url.toLocalFile());
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    v.buffer->close();
+    v.buffer->setData(bytes);
+    v.buffer->open(QIODevice::ReadOnly);
+    v.player->setSourceDevice(v.buffer, url);
+}
+
+// A player for `url`: the longest unused one at rest is loaded with it, or a
+// new one is made while fewer than MaxLoaded exist (or none is at rest).
+QtVoicePlayer::Voice* QtVoicePlayer::reuseVoice(const QUrl& url) {
+    const qint64 now = clock_.elapsed();
+    Voice* oldest = nullptr;
+    for (const auto& v : voices_) {
+        if (v.get() == voice_) continue;
+        if (v->tail && now - v->tailSince > StallMs) { // its end never came: take it back
+            qCWarning(lcPlayer) << "no end reported for" << v->url << "; stopped";
+            v->tail = false;
+            v->player->stop();
+        }
+        if (!v->tail && (!oldest || v->lastUse < oldest->lastUse)) oldest = v.get();
+    }
+    if (!oldest || int(voices_.size()) < MaxLoaded) return createVoice(url);
+    load(*oldest, url);
+    return oldest;
 }
 
 void QtVoicePlayer::open() {

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAudioOutput;
+class QBuffer;
 class QMediaPlayer;
 class QTimer;
 
@@ -21,9 +22,12 @@ namespace platform {
 
 // The announcement player over QMediaPlayer (gstreamer backend: without a
 // sound device it plays into a fake sink at the real pace and still reports
-// the end of every file). An announcement is a row of short files from a small
-// set, so each file keeps loaded players, rewound and paused at their start
-// as soon as they end: opening a file played before costs no new pipeline.
+// the end of every file). Each player is a pipeline with its own threads, so
+// only MaxLoaded are kept (the one playing, one sounding its last samples, the
+// next file, a spare for a repeat), made once: a player takes another file
+// from memory (the file read whole, fed as a device), which makes no new
+// pipeline. Players are rewound and paused at their start as soon as they
+// end, so a file played again while still loaded starts at once.
 //
 // A started pipeline sounds its first sample some milliseconds after play()
 // (its start latency, measured on every file). So that the next file's sound
@@ -53,7 +57,7 @@ public:
     // the latest measurements, 0 before the first.
     qint64 lead() const { return lead_; }
 
-    static constexpr int MaxLoaded = 64;      // loaded players kept at most
+    static constexpr int MaxLoaded = 4;       // players kept (more only while all are busy)
     static constexpr qint64 MaxLeadMs = 100;  // a measured start latency is taken up to this
     static constexpr qint64 StallMs = 2000;   // no progress for this long ends a play
     static constexpr int PrepareDelayMs = 50; // a prepared file's player is made this much later
@@ -62,6 +66,7 @@ private:
     struct Voice {
         QMediaPlayer* player;
         QAudioOutput* output;
+        QBuffer* buffer; // the file's bytes the pipeline reads
         QUrl url;
         quint64 lastUse = 0;
         bool tail = false;    // done() raised, its last samples still sounding
@@ -71,6 +76,8 @@ private:
     bool hasSpare(const QUrl& url) const;
     void prepareOne();
     Voice* createVoice(const QUrl& url);
+    Voice* reuseVoice(const QUrl& url);
+    void load(Voice& v, const QUrl& url);
     Voice* acquire(const QUrl& url);
     Voice* voiceOf(QMediaPlayer* p) const;
     void rewind(Voice& v);
