@@ -8,6 +8,7 @@
 #include "link/Logging.h"
 
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 
 #include <exception>
 
@@ -179,6 +180,8 @@ void Link::dispatch(FrameHandler handler) {
     ++dispatchDepth_;
     // Without STX and ETX, for the log; a noisy frame carries control bytes.
     const QByteArray frameText = platform::escaped(rx.RxBuf.mid(1, rx.RxBuf.size() - 2)).toLatin1();
+    // A box waiting here would hold the bus: the polling resumes only when the handler returns.
+    platform::NoWaitingBoxes noWait;
     try {
         switch (handler) {
         case FrameHandler::OnKeypadReady:

@@ -1,5 +1,6 @@
 #include "Clock.h"
 
+#include "MessageBox.h"
 #include "Timer.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ void SystemClock::waitUntil(const std::function<double()>& deadline, const std::
             --depth;
         }
     } leave{depth_, wake};
+    ServingEvents serving;
     while (!ending() && !done()) {
         const double d = deadline();
         if (std::isfinite(d)) {
@@ -122,6 +124,7 @@ void VirtualClock::timerChanged(Timer* t) {
 
 void VirtualClock::timerGone(Timer* t) {
     timers_.erase(t);
+    firing_.erase(t);
 }
 
 void VirtualClock::schedule(double delaySec, std::function<void()> fn) {
@@ -155,6 +158,15 @@ bool VirtualClock::runOneDue(double limit) {
     } else {
         // Reschedule before firing: the tick may stop or restart its own timer.
         timers_[timer] = now_ + timer->interval() / 1000.0;
+        // As with Qt's timers, a timer whose handler is still running (waiting
+        // inside it) does not fire again: that tick is missed.
+        if (firing_.count(timer)) return true;
+        firing_.insert(timer);
+        struct Fired {
+            std::set<Timer*>& firing;
+            Timer* timer;
+            ~Fired() { firing.erase(timer); }
+        } fired{firing_, timer};
         timer->fire();
     }
     return true;
@@ -173,6 +185,7 @@ void VirtualClock::advance(double sec) {
 }
 
 void VirtualClock::waitUntil(const std::function<double()>& deadline, const std::function<bool()>& done) {
+    ServingEvents serving;
     for (;;) {
         QCoreApplication::processEvents();
         if (ending() || done()) return;

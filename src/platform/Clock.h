@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QTimer;
@@ -64,6 +65,8 @@ private:
 // Virtual time for tests: nothing moves until a wait or advance() moves it.
 // A wait jumps straight to the next timer or scheduled call, so a 50-second
 // save or a 15-second countdown costs no real time.
+// As with Qt's timers, a timer whose handler is still running misses the ticks
+// that fall meanwhile.
 class VirtualClock : public Clock {
 public:
     explicit VirtualClock(const QDateTime& wallStart = QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0)));
@@ -91,6 +94,7 @@ private:
     double now_ = 0;
     QDateTime wallAtZero_;
     std::map<Timer*, double> timers_; // active timer -> due time
+    std::set<Timer*> firing_;         // timers whose handler is running
     std::multimap<double, std::function<void()>> calls_;
 };
 

@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 MessageBoxService* g_override = nullptr;
 bool g_wait = true;
+int g_noWaitDepth = 0; // NoWaitingBoxes stretches open since the innermost wait serving events
 
 // Before the application installs its boxes, a box is logged and nothing else.
 class NullMessageBoxService : public MessageBoxService {
@@ -35,15 +36,33 @@ void setBoxesWait(bool wait) {
 }
 
 bool boxesWait() {
-    return g_wait;
+    return g_wait && g_noWaitDepth == 0;
+}
+
+NoWaitingBoxes::NoWaitingBoxes() {
+    ++g_noWaitDepth;
+}
+
+NoWaitingBoxes::~NoWaitingBoxes() {
+    --g_noWaitDepth;
+}
+
+ServingEvents::ServingEvents() : outerDepth_(g_noWaitDepth) {
+    g_noWaitDepth = 0;
+}
+
+ServingEvents::~ServingEvents() {
+    g_noWaitDepth = outerDepth_;
 }
 
 void showMessage(const QString& text, const QString& title, MsgIcon icon) {
-    // A box shown while the station shuts down is not waited for: the log says so.
+    // A box shown while the station shuts down, or from the bus, the clock tick
+    // or a timer, is not waited for: the log says so.
+    const bool wait = boxesWait();
     qCInfo(lcMessageBox).noquote() << "message box"
-                                   << escapedText(title) + (g_wait ? ":" : " (not waited for):")
+                                   << escapedText(title) + (wait ? ":" : " (not waited for):")
                                    << escapedText(text);
-    if (g_wait)
+    if (wait)
         messageBox().show(text, title, icon);
     else
         messageBox().showWithoutWaiting(text, title, icon);

@@ -50,7 +50,35 @@ void setMessageBox(MessageBoxService* service);
 // down nothing may wait for someone who may not be there: boxes are then
 // shown without waiting.
 void setBoxesWait(bool wait);
+// False while the station shuts down and inside a NoWaitingBoxes stretch.
 bool boxesWait();
+
+// Marks a stretch of code from which no box may wait: the bus dispatch, the
+// clock tick, every timer's handler. A box waiting there would hold the bus
+// (the handler under it never returns to the polling), and its timer would not
+// tick again until the box is closed; nobody may be there to close it. Boxes
+// shown inside the stretch are shown without waiting. Stretches nest.
+class NoWaitingBoxes {
+public:
+    NoWaitingBoxes();
+    ~NoWaitingBoxes();
+    NoWaitingBoxes(const NoWaitingBoxes&) = delete;
+    NoWaitingBoxes& operator=(const NoWaitingBoxes&) = delete;
+};
+
+// Held by a wait that serves events: the events it serves (an operator's
+// click) do not belong to the stretch the wait sits in, so their boxes wait as
+// anywhere else; a frame or a timer served there marks its own stretch.
+class ServingEvents {
+public:
+    ServingEvents();
+    ~ServingEvents();
+    ServingEvents(const ServingEvents&) = delete;
+    ServingEvents& operator=(const ServingEvents&) = delete;
+
+private:
+    int outerDepth_;
+};
 
 // Shows a box through the installed service; every box's text is logged first,
 // so a station without a display still says what it showed.

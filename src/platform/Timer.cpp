@@ -1,6 +1,7 @@
 #include "Timer.h"
 
 #include "Clock.h"
+#include "MessageBox.h"
 
 namespace platform {
 
@@ -24,6 +25,8 @@ void Timer::setEnabled(bool on) {
 void Timer::fire() {
     if (!isActive()) return;
     if (singleShot_) setEnabled(false);
+    // Nobody may be there to close a box a timer brings up.
+    NoWaitingBoxes noWait;
     emit timeout();
 }
 

@@ -1,6 +1,7 @@
 #include "queue/ClockTick.h"
 
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "queue/Logging.h"
 
 namespace queue {
@@ -31,6 +32,8 @@ ClockTick::ClockTick(const Queues& queues, std::function<void()> dayChanged)
     : queues_(queues), dayChanged_(std::move(dayChanged)) {}
 
 void ClockTick::tick() {
+    // The tick runs unattended (at midnight, at the print time): nothing of it waits for a box.
+    platform::NoWaitingBoxes noWait;
     try {
         checkDay();
         if (!jobs_) return;
