@@ -22,6 +22,7 @@
 #include "queue/ui/frmTime.h"
 #include "station/Station.h"
 #include "station/ui/QtStationWindows.h"
+#include "station/ui/frmMain.h"
 #include "tickets/ui/frmTitle.h"
 #include "tickets/ui/frmViewNum.h"
 #include "voice/Compose.h"
@@ -29,6 +30,8 @@
 #include "voice/SoundMain.h"
 #include "voice/ui/frmSound.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cmath>
@@ -209,6 +212,24 @@ QList<sim::SimFrame> boardFrames(const QList<sim::SimFrame>& frames) {
         if (f.kind == sim::SimFrame::Kind::Board) out.append(f);
     return out;
 }
+// A folder stands under the name of the day file of `day`: every save of it fails.
+void blockDayFile(const Road& r, const QDate& day) {
+    QFile::remove(r.env.path(queue::dayFileName(day)));
+    QVERIFY(QDir(r.env.programDir()).mkdir(queue::dayFileName(day)));
+}
+
+// Boxes as the operator meets them: a box that waits holds whatever showed it
+// (a wait serving events, as a modal box's own loop does) until the operator
+// closes it, who comes only at `operatorComesAt` on the station's clock.
+struct OperatorBoxes : platform::RecordingMessageBoxService {
+    double operatorComesAt = 0;
+    void show(const QString& text, const QString& title, platform::MsgIcon icon) override {
+        RecordingMessageBoxService::show(text, title, icon);
+        const double at = operatorComesAt;
+        platform::clock().waitUntil([at] { return at; }, [] { return false; });
+    }
+};
+
 QByteArray dayFileValue(const QList<QByteArray>& lines, int line) {
     QByteArray l = lines.value(line - 1);
     if (l.endsWith('\r')) l.chop(1);
@@ -224,6 +245,10 @@ private slots:
     void lptPrinterThatTakesNothingHoldsNoPolling_data();
     void lptPrinterThatTakesNothingHoldsNoPolling();
     void aTicketACallAndAFinishEachLogOneInfoLine();
+    void boxesFromTheBusTheTickAndTimersDoNotWait_data();
+    void boxesFromTheBusTheTickAndTimersDoNotWait();
+    void unsavedDayHoldsNeitherTheBusNorTheNextSave_data();
+    void unsavedDayHoldsNeitherTheBusNorTheNextSave();
 };
 
 void TstRoads::lptPrinterThatTakesNothingHoldsNoPolling_data() {
@@ -465,6 +490,162 @@ void TstRoads::aTicketACallAndAFinishEachLogOneInfoLine() {
     r.drive();
     QCOMPARE(log.messages(QtInfoMsg, counters), QStringList{"counter 1 finishes 0001"});
     QCOMPARE(log.messages(QtInfoMsg, tickets), QStringList{});
+}
+
+void TstRoads::boxesFromTheBusTheTickAndTimersDoNotWait_data() {
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("box"); // how the one box shown begins
+    QTest::addColumn<bool>("waited");
+    const QString notWritten = QStringLiteral("Cannot write the day file");
+    const QString notRead = QStringLiteral("Cannot read the day file");
+    QTest::newRow("ticket press") << "ticket" << notWritten << false;
+    QTest::newRow("counter call") << "call" << notWritten << false;
+    QTest::newRow("counter finish") << "finish" << notWritten << false;
+    QTest::newRow("50-second save") << "fifty" << notWritten << false;
+    QTest::newRow("clock tick at midnight") << "midnight" << notWritten << false;
+    QTest::newRow("new day's file unreadable at the tick") << "midnight unreadable" << notRead << false;
+    QTest::newRow("ticket press after midnight, before the tick")
+        << "ticket after midnight" << notWritten << false;
+    QTest::newRow("operator's test printer") << "test printer" << notWritten << true;
+}
+
+// Every box the bus handlers, the clock tick and the timers can bring up is
+// shown without waiting for anyone; a box of the operator's own action waits.
+void TstRoads::boxesFromTheBusTheTickAndTimersDoNotWait() {
+    QFETCH(QString, road);
+    QFETCH(QString, box);
+    QFETCH(bool, waited);
+    Road r;
+    r.startUp();
+    const QDate tomorrow = Today.addDays(1);
+    auto beforeMidnight = [&] { r.env.clock().setWall(QDateTime(Today, QTime(23, 59, 58))); };
+    const QHash<QString, std::function<void()>> roads{
+        {"ticket",
+         [&] {
+             blockDayFile(r, Today);
+             r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
+             r.drive();
+         }},
+        {"call",
+         [&] {
+             r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
+             r.drive();
+             blockDayFile(r, Today);
+             r.bus.pressNext(1);
+             r.drive();
+         }},
+        {"finish",
+         [&] {
+             r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
+             r.bus.pressNext(1);
+             r.drive();
+             blockDayFile(r, Today);
+             r.bus.pressFinish(1, "0001");
+             r.drive();
+         }},
+        {"fifty",
+         [&] {
+             blockDayFile(r, Today);
+             r.env.clock().advance(50.0);
+         }},
+        {"midnight",
+         [&] {
+             blockDayFile(r, Today);
+             beforeMidnight();
+             r.env.clock().advance(10.0);
+             QCOMPARE(r.station->queues.Day, tomorrow);
+         }},
+        {"midnight unreadable",
+         [&] {
+             blockDayFile(r, tomorrow);
+             beforeMidnight();
+             r.env.clock().advance(10.0);
+             QCOMPARE(r.ender.ends, 1);
+         }},
+        {"ticket after midnight",
+         [&] {
+             r.station->tmrTime.stop(); // only the ticket finds the new date
+             blockDayFile(r, Today);
+             r.env.clock().setWall(QDateTime(tomorrow, QTime(0, 0, 1)));
+             r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
+             r.drive();
+             QCOMPARE(r.station->queues.Day, tomorrow);
+         }},
+        {"test printer",
+         [&] {
+             blockDayFile(r, Today);
+             auto& w = static_cast<station::frmMain&>(r.station->mainWindow());
+             w.Text7()->setText(QStringLiteral("1"));
+             QVERIFY(w.cmdSelectCom()->isEnabled());
+             w.cmdSelectCom()->click();
+         }},
+    };
+    QVERIFY(roads.contains(road));
+    QCOMPARE(r.env.boxes().shown.size(), 0);
+    roads[road]();
+    const auto& shown = r.env.boxes().shown;
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.startsWith(box), qPrintable(shown[0].text));
+    QCOMPARE(shown[0].waited, waited);
+}
+
+void TstRoads::unsavedDayHoldsNeitherTheBusNorTheNextSave_data() {
+    QTest::addColumn<bool>("firstAtTicket"); // else the 50-second save fails first
+    QTest::newRow("first failed save at a ticket") << true;
+    QTest::newRow("first failed save at the 50-second save") << false;
+}
+
+// With the day file unwritable the operator is told, and meanwhile a ticket is
+// printed and the polling goes on; once the file can be written the next
+// 50-second save writes it and the caption is as before, with nobody having
+// closed the box (the operator comes only long after).
+void TstRoads::unsavedDayHoldsNeitherTheBusNorTheNextSave() {
+    QFETCH(bool, firstAtTicket);
+    OperatorBoxes boxes; // outlives the station
+    Road r;
+    boxes.operatorComesAt = 1000;
+    platform::setMessageBox(&boxes);
+    r.startUp(); // stopped at 6 s
+    auto& w = static_cast<station::frmMain&>(r.station->mainWindow());
+    const QString dayFile = queue::dayFileName(Today);
+    const QString caption = QStringLiteral("Quintaro- Connected to COM2");
+    blockDayFile(r, Today);
+    r.at(firstAtTicket ? 7.0 : 55.0, [&] { r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1); });
+
+    qsizetype printedAt75 = -1, boxesAt75 = -1, pollsAt75 = 0;
+    QString captionAt75;
+    qint16 statusAt75 = -1;
+    r.at(75.0, [&] {
+        printedAt75 = r.bus.printed().size();
+        boxesAt75 = boxes.shown.size();
+        pollsAt75 = r.bus.polls().size();
+        captionAt75 = w.windowTitle();
+        statusAt75 = r.station->queues.KeyQueue[1].Status[1];
+        QVERIFY(QDir(r.env.path(dayFile)).removeRecursively()); // the day file can be written again
+    });
+    qsizetype pollsAt110 = 0;
+    QString captionAt110;
+    QByteArray fileAt110;
+    r.at(110.0, [&] { // the 50-second save at 100 s has run
+        pollsAt110 = r.bus.polls().size();
+        captionAt110 = w.windowTitle();
+        fileAt110 = r.env.readFile(dayFile);
+        r.station->cmdStop_Click();
+    });
+    r.station->Command4_Click(); // polls until the Stop at 110 s
+
+    QCOMPARE(printedAt75, 1);
+    QCOMPARE(statusAt75, queue::StatusWaiting);
+    QCOMPARE(boxesAt75, 1);
+    QVERIFY(boxes.shown[0].text.startsWith(QLatin1String("Cannot write the day file")));
+    QVERIFY(!boxes.shown[0].waited);
+    QCOMPARE(captionAt75, caption + QStringLiteral(" - THE DAY IS NOT BEING SAVED"));
+    QVERIFY2(pollsAt110 > pollsAt75 + 10,
+             qPrintable(QStringLiteral("%1 -> %2").arg(pollsAt75).arg(pollsAt110)));
+    QCOMPARE(captionAt110, caption);
+    QCOMPARE(fileAt110, queue::buildDayFile(r.station->queues, Today, r.station->keyLocks.line()));
+    QCOMPARE(r.station->queues.KeyQueue[1].Status[1], queue::StatusWaiting);
+    QCOMPARE(boxes.shown.size(), 1);
 }
 
 QTEST_MAIN(TstRoads)

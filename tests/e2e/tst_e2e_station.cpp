@@ -9,12 +9,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
+#include <QDir>
 #include <csignal>
 #include <functional>
-#include <QDir>
 
 #include <memory>
 #include <unistd.h>
@@ -101,6 +102,7 @@ private slots:
     void sighupRunsTheShutDown();
     void secondStationInTheSameFolderEndsAndWritesNothing();
     void readOnlyProgramFolderTellsTheOperatorAndShutsDown();
+    void readOnlyProgramFolderStillPrintsAndPolls();
     void unreadableStartupFileIsNamedAndKept_data();
     void unreadableStartupFileIsNamedAndKept();
     void fifoSetupFilesDoNotHangTheStation();
@@ -434,6 +436,61 @@ void TstE2eStation::readOnlyProgramFolderTellsTheOperatorAndShutsDown() {
     QCOMPARE(q.station.readProgramFile(q.dayName), q.day);
     QSettings settings(q.station.settingsPath(), QSettings::IniFormat);
     QVERIFY(settings.contains(QStringLiteral("STARTUP/POSX")));
+}
+
+// A day file that cannot be saved while the station runs: the operator is
+// told (a box nobody closes here, the log), and the ticket that ran into it is
+// still printed and the polling goes on after it.
+void TstE2eStation::readOnlyProgramFolderStillPrintsAndPolls() {
+    // The demo's working hours leave out the minute after midnight and the last one of the day.
+    const QTime now = QTime::currentTime();
+    if (now < QTime(0, 2) || now >= QTime(23, 57)) QSKIP("outside the demo's working hours");
+    Rig rig;
+    QVERIFY(rig.setUp());
+    const QDir demo(QStringLiteral(QUINTARO_DEMO_DIR));
+    for (const QString& name : demo.entryList(QDir::Files)) {
+        QFile f(demo.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        rig.station.writeProgramFile(name, f.readAll());
+    }
+    // The ticket goes to printer board FE as text, which takes it at once.
+    rig.station.writeProgramFile(QStringLiteral("title.txt"),
+                                 "\"BANK\"\r\n\"\"\r\n\"THANK YOU\"\r\n\"\"\r\n\"0\"\r\n\"0\"\r\n");
+    const QDate today = QDate::currentDate();
+    rig.station.writeProgramFile(StationProcess::dayFileName(today), dayFileWithKey1Counts(today));
+    rig.bus.setAck(SimBus::PrinterFE, "XC");
+
+    const QString folder = rig.station.programDir();
+    const bool root = ::geteuid() == 0;
+    auto run = [](const QString& program, const QStringList& args) {
+        return QProcess::execute(program, args) == 0;
+    };
+    const bool readOnly = root ? run(QStringLiteral("chattr"), {QStringLiteral("+i"), folder})
+                               : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    struct Undo {
+        std::function<void()> f;
+        ~Undo() { f(); }
+    } undo{[&] {
+        if (root)
+            run(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        else
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }};
+    if (!readOnly) QSKIP("no way to make a folder read-only here");
+
+    QVERIFY(rig.station.start());
+    QVERIFY2(rig.waitForPolls(3, 15000), qPrintable(rig.diagnostics()));
+    rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
+    QVERIFY2(StationProcess::waitFor([&] { return !rig.bus.printed().isEmpty(); }, 20000),
+             qPrintable(rig.diagnostics()));
+    QVERIFY(rig.bus.printed().first().bytes.contains("0016"));
+    const qsizetype polls = rig.bus.polls().size();
+    QVERIFY2(rig.waitForPolls(int(polls) + 9, 15000), qPrintable(rig.diagnostics()));
+    const QByteArray log = rig.station.output();
+    QVERIFY2(log.contains("not waited for): Cannot write the day file"), log.constData());
+    rig.station.terminate();
+    QVERIFY2(rig.station.waitForExit(15000), "the shut-down did not complete");
+    QCOMPARE(rig.station.exitCode(), 0);
 }
 
 void TstE2eStation::unreadableStartupFileIsNamedAndKept_data() {

@@ -4,15 +4,18 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
-#include "platform/RegularFile.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
 #include "platform/Timer.h"
 #include "platform/ui/LazyWindow.h"
+#include "platform/ui/QtMessageBox.h"
 
+#include <QApplication>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
 
@@ -37,9 +40,12 @@ private slots:
     void escapedForTheLog_data();
     void escapedForTheLog();
     void everyMessageBoxTextIsLogged();
+    void boxesInsideTheBusTickAndTimersDoNotWait();
+    void boxNotWaitedForIsShownOnceWhileItIsUp();
     void readNumber_data();
     void readNumber();
     void virtualTimersAndWaits();
+    void timerStillInItsHandlerMissesItsTicks();
     void waitEndsWhenConditionTurnsTrue();
     void waitFollowsAMovedDeadline();
     void lazyWindowLoadsOnFirstUseAndSavesWhenItCloses();
@@ -362,6 +368,21 @@ void TstPlatform::virtualTimersAndWaits() {
     QCOMPARE(env.clock().seconds(), 14.0);
 }
 
+// A handler that waits keeps its timer from firing inside the wait, as Qt's
+// timers do: the ticks that fall meanwhile are missed, not run nested.
+void TstPlatform::timerStillInItsHandlerMissesItsTicks() {
+    TestEnv env;
+    platform::Timer every1;
+    QList<double> firedAt;
+    connect(&every1, &platform::Timer::timeout, [&] {
+        firedAt << env.clock().seconds();
+        if (firedAt.size() == 1) platform::delaySeconds(3.5); // until 4.5: the ticks at 2, 3 and 4 are missed
+    });
+    every1.start(1000);
+    env.clock().advance(6.0);
+    QCOMPARE(firedAt, (QList<double>{1.0, 5.0, 6.0}));
+}
+
 void TstPlatform::waitEndsWhenConditionTurnsTrue() {
     TestEnv env;
     bool flag = false;
@@ -592,6 +613,81 @@ void TstPlatform::everyMessageBoxTextIsLogged() {
     QCOMPARE(log.messages(QtInfoMsg, QStringLiteral("quintaro.platform.messagebox")),
              (QStringList{QStringLiteral("message box Quintaro: ComPort can not open!"),
                           QStringLiteral("message box Lưu: Đã lưu\\x0Axong")}));
+}
+
+// Code marked as run by the bus, the clock tick or a timer shows its boxes
+// without waiting, however deep; a wait inside it serves events on their own
+// terms: an operator's action there waits for its box, a timer there does not.
+void TstPlatform::boxesInsideTheBusTickAndTimersDoNotWait() {
+    TestEnv env;
+    auto show = [](const char* what) { platform::showMessage(QString::fromLatin1(what)); };
+    platform::Timer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &platform::Timer::timeout, [&] { show("timer"); });
+    show("operator");
+    {
+        platform::NoWaitingBoxes bus;
+        show("bus");
+        {
+            platform::NoWaitingBoxes tick;
+            show("nested");
+        }
+        show("bus after nested");
+        // The handler waits for an answer; meanwhile the operator clicks, then a timer fires.
+        env.clock().schedule(0.1, [&] { show("operator during the bus's wait"); });
+        timer.start(200);
+        platform::delaySeconds(0.3);
+        show("bus after its wait");
+    }
+    show("operator after");
+    platform::setBoxesWait(false); // shutting down
+    show("shut-down");
+    {
+        platform::NoWaitingBoxes bus;
+        platform::delaySeconds(0.1);
+    }
+    show("shut-down after a stretch");
+    platform::setBoxesWait(true);
+    show("operator at the end");
+
+    QStringList seen;
+    for (const auto& b : env.boxes().shown)
+        seen << b.text + (b.waited ? QStringLiteral(": waited") : QStringLiteral(": not waited"));
+    QCOMPARE(seen, (QStringList{"operator: waited", "bus: not waited", "nested: not waited",
+                                "bus after nested: not waited", "operator during the bus's wait: waited",
+                                "timer: not waited", "bus after its wait: not waited",
+                                "operator after: waited", "shut-down: not waited",
+                                "shut-down after a stretch: not waited", "operator at the end: waited"}));
+}
+
+// The real boxes: one shown without waiting stays up, and the same box again
+// raises it instead of stacking a copy; another text, or the same once the
+// first is closed, shows a box of its own.
+void TstPlatform::boxNotWaitedForIsShownOnceWhileItIsUp() {
+    platform::QtMessageBoxService boxes;
+    const QString text = QStringLiteral("Cannot write the day file");
+    auto up = [&](const QString& t) {
+        QList<QMessageBox*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->text() == t) out << b;
+        return out;
+    };
+    for (int i = 0; i < 5; ++i)
+        boxes.showWithoutWaiting(text, platform::appTitle(), platform::MsgIcon::Critical);
+    QCOMPARE(up(text).size(), 1);
+    boxes.showWithoutWaiting(QStringLiteral("Another"), platform::appTitle(), platform::MsgIcon::Critical);
+    QCOMPARE(up(QStringLiteral("Another")).size(), 1);
+    boxes.showWithoutWaiting(text, QStringLiteral("Other title"), platform::MsgIcon::Critical);
+    QCOMPARE(up(text).size(), 2);
+    for (QMessageBox* b : up(text))
+        b->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(up(text).isEmpty());
+    boxes.showWithoutWaiting(text, platform::appTitle(), platform::MsgIcon::Critical);
+    QCOMPARE(up(text).size(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w)) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TstPlatform)
