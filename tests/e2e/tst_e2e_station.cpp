@@ -456,9 +456,14 @@ void TstE2eStation::readOnlyProgramFolderStillPrintsAndPolls() {
     // The ticket goes to printer board FE as text, which takes it at once.
     rig.station.writeProgramFile(QStringLiteral("title.txt"),
                                  "\"BANK\"\r\n\"\"\r\n\"THANK YOU\"\r\n\"\"\r\n\"0\"\r\n\"0\"\r\n");
+    rig.station.writeProgramFile(QStringLiteral("VNICode.mdx"), QByteArray());
     const QDate today = QDate::currentDate();
     rig.station.writeProgramFile(StationProcess::dayFileName(today), dayFileWithKey1Counts(today));
     rig.bus.setAck(SimBus::PrinterFE, "XC");
+    {
+        QSettings settings(rig.station.settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("STARTUP/PORTSPEED"), QStringLiteral("5")); // 9600 baud
+    }
 
     const QString folder = rig.station.programDir();
     const bool root = ::geteuid() == 0;
