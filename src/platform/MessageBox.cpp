@@ -41,8 +41,8 @@ bool boxesWait() {
 void showMessage(const QString& text, const QString& title, MsgIcon icon) {
     // A box shown while the station shuts down is not waited for: the log says so.
     qCInfo(lcMessageBox).noquote() << "message box"
-                                   << escapedText(title) + (g_wait ? ":" : " (not waited for):")
-                                   << escapedText(text);
+                                   << readableText(title) + (g_wait ? ":" : " (not waited for):")
+                                   << readableText(text);
     if (g_wait)
         messageBox().show(text, title, icon);
     else
