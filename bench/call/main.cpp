@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int Waiting = 990;
 constexpr int Calls = 120;
+// The whole run stops here, whether or not every scripted call was made.
+constexpr int LimitMs = 300000;
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -81,6 +84,8 @@ int main(int argc, char** argv) {
     std::printf("starting %s (it polls after 5 s)\n", QUINTARO_EXECUTABLE);
     std::fflush(stdout);
     if (!station.start()) return fail(station, "the station did not start");
+    QElapsedTimer running;
+    running.start();
     auto calls = [&] {
         int n = 0;
         for (const sim::SimFrame& f : bus.frames())
@@ -93,7 +98,8 @@ int main(int argc, char** argv) {
             n += bus.pendingAnswers(quint8(c));
         return n;
     };
-    sim::StationProcess::waitFor([&] { return scripted() == 0; }, 300000);
+    const bool whole = sim::StationProcess::waitFor([&] { return scripted() == 0; }, LimitMs);
+    const double seconds = double(running.elapsed()) / 1000.0;
     sim::StationProcess::waitFor([] { return false; }, 2000);
     station.terminate();
     station.waitForExit(15000);
@@ -111,9 +117,19 @@ int main(int argc, char** argv) {
         }
         latencies.push_back((next->startTime - a.deliveredTime) * 1000.0);
         if (latencies.back() > 2.0)
-            std::printf("  call %zu at counter %d: %.2f ms\n", latencies.size(), a.polledAddr, latencies.back());
+            std::printf("  call %zu at counter %d: %.2f ms\n", latencies.size(), a.polledAddr,
+                        latencies.back());
     }
     if (latencies.empty()) return fail(station, "no call was made");
+    int pressed = 0;
+    for (const sim::SimAnswer& a : bus.answers())
+        pressed += isAnswer(a, "02");
+    if (whole)
+        std::printf("all %d scripted calls made in %.0f s\n", Calls, seconds);
+    else
+        std::printf(
+            "CUT SHORT at the %d s limit: %d of the %d scripted \"next\" presses reached the station\n",
+            LimitMs / 1000, pressed, Calls);
     std::printf("\"02\" to \"E5\": median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms"
                 " (%zu calls; %d \"02\" not answered by \"E5\" first; %d \"E5\" in all)\n",
                 percentile(latencies, 0.5), percentile(latencies, 0.9), percentile(latencies, 0.99),

@@ -3,6 +3,7 @@
 #include "link/Frames.h"
 #include "link/Link.h"
 #include "platform/ui/LazyWindow.h"
+#include "queue/Installation.h"
 #include "queue/mTime.h"
 #include "queue/ui/frmGroups.h"
 #include "queue/ui/frmStair.h"
@@ -42,8 +43,8 @@ void TimedSoundsOnMpl1::playFile(const QString& path) {
 
 void SlipOnBoard::printOnBoard(quint8 board, const QByteArray& bytes) {
     // The printout goes to the board of the ticket keypad it serves.
-    const quint8 keypad = board == bus::PrinterAddr2 ? bus::KeypadAddr2 : bus::KeypadAddr1;
-    tickets::PrintDirect(bus_, keypad, bytes);
+    const quint8 keypad = queue::ticketKeypadOf(board);
+    tickets::PrintDirect(bus_, keypad ? keypad : bus::KeypadAddr1, bytes);
 }
 
 void SoundWindowVoiceSteps::LoadSoundTables() {

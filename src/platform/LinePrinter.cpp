@@ -41,7 +41,8 @@ bool DeviceLinePrinter::print(const QByteArray& bytes) {
         device.fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (device.fd < 0 && errno == EINTR);
     if (device.fd < 0) {
-        qCWarning(lcPrint) << "LPT1: cannot open" << path << ":" << std::strerror(errno);
+        qCWarning(lcPrint).noquote() << "LPT1: cannot open" << ('"' + platform::escapedText(path) + '"')
+                                     << ":" << std::strerror(errno);
         return false;
     }
 
@@ -66,14 +67,17 @@ bool DeviceLinePrinter::print(const QByteArray& bytes) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            qCWarning(lcPrint) << "LPT1: cannot write to" << path << ":" << std::strerror(errno);
+            qCWarning(lcPrint).noquote()
+                << "LPT1: cannot write to" << ('"' + platform::escapedText(path) + '"') << ":"
+                << std::strerror(errno);
             return false;
         }
         if (writable) trustNotifier = false;
         // The printer takes nothing now: wait for it on the station's clock.
         if (clock.seconds() >= deadline || clock.ending()) {
-            qCWarning(lcPrint) << "LPT1:" << path << "took" << done << "of" << bytes.size() << "bytes within"
-                               << LptWriteTimeout << "s; the print failed";
+            qCWarning(lcPrint).noquote()
+                << "LPT1:" << ('"' + platform::escapedText(path) + '"') << "took" << done << "of"
+                << bytes.size() << "bytes within" << LptWriteTimeout << "s; the print failed";
             return false;
         }
         writable = false;

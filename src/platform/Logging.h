@@ -20,8 +20,16 @@ namespace platform {
 // Bytes from the line or a file, fit for a log line: printable ASCII as it is,
 // a backslash doubled, every other byte as \xHH.
 QString escaped(QByteArrayView bytes);
-// Text for a log line on one line: a control character as \xHH (a line end
-// too), a backslash doubled, everything else as it is.
+// Text that holds bytes from the line or a file (one character per byte, as
+// Latin-1 reads them, or text decoded from a file such as a sound file's name),
+// escaped the same way: printable ASCII as it is, a backslash doubled, every
+// other character as \xHH below U+0100 (so the byte FF reads \xFF here too),
+// \uHHHH above, \UHHHHHHHH beyond the first plane.
 QString escapedText(const QString& text);
+// The operator's own text (a message box, a caption) on one log line: what
+// prints stays as it is, so Vietnamese stays readable; a backslash doubled;
+// controls (C0, DEL, C1), line and paragraph separators, other spaces than the
+// plain one and anything that does not print are escaped as escapedText does.
+QString readableText(const QString& text);
 
 } // namespace platform

@@ -60,8 +60,8 @@ void showMessage(const QString& text, const QString& title, MsgIcon icon) {
     // or a timer, is not waited for: the log says so.
     const bool wait = boxesWait();
     qCInfo(lcMessageBox).noquote() << "message box"
-                                   << escapedText(title) + (wait ? ":" : " (not waited for):")
-                                   << escapedText(text);
+                                   << readableText(title) + (wait ? ":" : " (not waited for):")
+                                   << readableText(text);
     if (wait)
         messageBox().show(text, title, icon);
     else

@@ -44,7 +44,7 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent), port_(new QSer
         // A device that vanishes (or a pseudo-terminal whose master closed)
         // reports a resource error: close our side and say so.
         if (e == QSerialPort::ResourceError && port_->isOpen()) {
-            qCWarning(lcPort, "port %s lost: %s", qPrintable(port_->portName()),
+            qCWarning(lcPort, "port %s lost: %s", qPrintable(escapedText(path_)),
                       qPrintable(port_->errorString()));
             port_->close();
             emit lost();
@@ -56,14 +56,15 @@ QtSerialPort::~QtSerialPort() = default;
 
 bool QtSerialPort::open(int comNumber, int baud) {
     if (port_->isOpen()) port_->close();
-    port_->setPortName(comDevicePath(comNumber));
+    path_ = comDevicePath(comNumber);
+    port_->setPortName(path_);
     port_->setBaudRate(baud);
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
-        qCWarning(lcPort, "cannot open COM%d (%s) at %d baud: %s", comNumber, qPrintable(port_->portName()),
+        qCWarning(lcPort, "cannot open COM%d (%s) at %d baud: %s", comNumber, qPrintable(escapedText(path_)),
                   baud, qPrintable(port_->errorString()));
         return false;
     }
@@ -72,12 +73,12 @@ bool QtSerialPort::open(int comNumber, int baud) {
     port_->setRequestToSend(true);
     port_->clearError();
     port_->clear(QSerialPort::AllDirections);
-    qCInfo(lcPort, "COM%d (%s) opened at %d baud", comNumber, qPrintable(port_->portName()), baud);
+    qCInfo(lcPort, "COM%d (%s) opened at %d baud", comNumber, qPrintable(escapedText(path_)), baud);
     return true;
 }
 
 void QtSerialPort::close() {
-    if (port_->isOpen()) qCInfo(lcPort, "port %s closed", qPrintable(port_->portName()));
+    if (port_->isOpen()) qCInfo(lcPort, "port %s closed", qPrintable(escapedText(path_)));
     if (port_->isOpen()) port_->close();
 }
 

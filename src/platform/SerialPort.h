@@ -55,6 +55,7 @@ public:
 private:
     QSerialPort* port_;
     QTimer* deliver_;
+    QString path_; // the device path as opened (QSerialPort's port name drops its folder)
 };
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;

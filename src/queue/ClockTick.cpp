@@ -78,13 +78,14 @@ void ClockTick::dailyPrintout() {
     if (!mTime::parseTime(printTime)) {
         if (reportedPrintTime_ != printTime)
             qCWarning(lcClock, "the print time \"%s\" is no time of day: no daily printout",
-                      qPrintable(printTime));
+                      qPrintable(platform::escapedText(printTime)));
         reportedPrintTime_ = printTime;
         return;
     }
     reportedPrintTime_.reset();
     if (!dailyPrintDue(printTime, from, minuteOfDay(now), DayPrinted)) return;
-    qCInfo(lcClock, "daily statistics printout (print time %s)", qPrintable(printTime));
+    qCInfo(lcClock, "daily statistics printout (print time %s)",
+           qPrintable(platform::escapedText(printTime)));
     jobs_->printDailyStatistics();
     DayPrinted = true;
 }

@@ -15,20 +15,12 @@ namespace queue {
 
 namespace {
 
-constexpr int LineCount = 25;
-constexpr int DayKeyLine = 24;
-constexpr int LockLineNo = 25;
+using dayfile::DayKeyLine;
+using dayfile::LineCount;
 constexpr int TimeWidth = 20;
 constexpr int DurWidth = 4;
 const QByteArray NeverSetTime = "00:00:00    00/00/00";
 const QByteArray NeverSetDur = "0000";
-
-int keyFirstLine(int k) {
-    return 2 + (k - 1) * 3;
-}
-int counterFirstLine(int c) {
-    return 8 + (c - 1) * 4;
-}
 
 // ---- writing ----
 
@@ -159,7 +151,7 @@ void readTimes(const ValueReader& in, int no, NumQueue& q) {
 }
 
 void readLocks(const ValueReader& in, LockLine& locks) {
-    const auto v = in.line(LockLineNo);
+    const auto v = in.line(dayfile::LocksLine);
     if (!v) return;
     auto take = [&](qsizetype pos, int& field) {
         if (pos < v->size() && (*v)[pos] >= '0' && (*v)[pos] <= '9') field = (*v)[pos] - '0';
@@ -234,17 +226,19 @@ LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, 
     if (const auto v = in.line(1))
         if (const auto n = toNumberIn(*v, -32768, 32767)) queues.TicketCount = qint16(*n);
     for (int k = 1; k <= KeyCount; ++k) {
-        const int first = keyFirstLine(k);
+        using namespace dayfile;
+        const int first = keyLine(k);
         readNext(in, first, queues.KeyQueue[k]);
-        readNums(in, first + 1, queues.KeyQueue[k]);
-        readStatuses(in, first + 2, queues.KeyQueue[k]);
+        readNums(in, first + NumLineInBlock, queues.KeyQueue[k]);
+        readStatuses(in, first + StatusLineInBlock, queues.KeyQueue[k]);
     }
     for (int c = 1; c <= CounterCount; ++c) {
-        const int first = counterFirstLine(c);
+        using namespace dayfile;
+        const int first = counterLine(c);
         readNext(in, first, queues.CounterQueue[c]);
-        readNums(in, first + 1, queues.CounterQueue[c]);
-        readStatuses(in, first + 2, queues.CounterQueue[c]);
-        readTimes(in, first + 3, queues.CounterQueue[c]);
+        readNums(in, first + NumLineInBlock, queues.CounterQueue[c]);
+        readStatuses(in, first + StatusLineInBlock, queues.CounterQueue[c]);
+        readTimes(in, first + TimeLineInBlock, queues.CounterQueue[c]);
     }
     readLocks(in, locks);
 

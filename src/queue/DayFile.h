@@ -21,6 +21,27 @@ namespace queue {
 //   24       DayKey of the date written
 //   25       chkLock(1..18) and optLock, one digit each
 
+// The line numbers of that layout (from 1), for every reader of the file.
+namespace dayfile {
+constexpr int LinesPerKey = 3;     // Next, Num line, Status line
+constexpr int LinesPerCounter = 4; // Next, Num line, Status line, time line
+// Where a block's lines sit after its first line (its Next).
+constexpr int NumLineInBlock = 1;
+constexpr int StatusLineInBlock = 2;
+constexpr int TimeLineInBlock = 3;
+// The first line of key k's block (1..KeyCount) and of counter c's (1..CounterCount).
+constexpr int keyLine(int k) {
+    return 2 + (k - 1) * LinesPerKey;
+}
+constexpr int counterLine(int c) {
+    return keyLine(KeyCount + 1) + (c - 1) * LinesPerCounter;
+}
+constexpr int DayKeyLine = counterLine(CounterCount + 1);
+constexpr int LocksLine = DayKeyLine + 1;
+constexpr int LineCount = LocksLine;
+static_assert(counterLine(1) == 8 && DayKeyLine == 24 && LineCount == 25);
+} // namespace dayfile
+
 // "yymmddnum.txt", e.g. "261213num.txt" for 13 December 2026.
 QString dayFileName(const QDate& date);
 // The day file of `date` in the program folder.

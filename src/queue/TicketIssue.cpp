@@ -23,12 +23,6 @@ unsigned hexPair(const QByteArray& two) {
 
 } // namespace
 
-quint8 printerBoardOf(quint8 keypad) {
-    if (keypad == bus::KeypadAddr1) return bus::PrinterAddr1;
-    if (keypad == bus::KeypadAddr2) return bus::PrinterAddr2;
-    return 0;
-}
-
 quint16 KeyBitmap(const QByteArray& frame) {
     // Data characters 1-2 (keys 1..8) and 3-4 (keys 9 and 10) sit at frame offsets 5 and 7.
     const unsigned low = hexPair(frame.mid(5, 2));

@@ -50,9 +50,6 @@ public:
 // Pauses after the "F5" and "F0" frames of the board's own ticket template.
 constexpr double RomTicketPause = 0.15;
 
-// The printer board of a ticket keypad (FE for FF, FD for AA), or 0 for any other address.
-quint8 printerBoardOf(quint8 keypad);
-
 // The two keys of a "0B" frame's bitmap: bit k-1 of the result is key k (1..10).
 // A pair of characters that is not a hexadecimal number counts as 0.
 quint16 KeyBitmap(const QByteArray& frame);

@@ -104,7 +104,8 @@ void CheckTimeSounds(const TimeSettings& settings, TimeSoundFlags& flags,
 void playSoundFile(const QString& path, TimedSoundPlayer* player) {
     if (path.isEmpty() || !player) return;
     if (!QFileInfo(path).isFile()) {
-        qCWarning(lcTime) << "timed sound file not found:" << path;
+        qCWarning(lcTime).noquote() << "timed sound file not found:"
+                                    << ('"' + platform::escapedText(path) + '"');
         return;
     }
     player->playFile(path);

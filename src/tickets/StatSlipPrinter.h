@@ -1,12 +1,14 @@
 #pragma once
 
+#include "link/Frames.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
 namespace tickets {
 
-// The statistics printouts go to printer board 1.
-constexpr quint8 StatPrinterBoard = 0xFE;
+// The statistics printouts go to printer board 1 (that of ticket keypad 1).
+constexpr quint8 StatPrinterBoard = bus::PrinterAddr1;
 
 // Sends a text to a printer board of the controller, in "F2" frames with the
 // pacing the boards need; the ticket printing provides it.

@@ -1,6 +1,7 @@
 #include "tickets/TicketText.h"
 
 #include "platform/LinePrinter.h"
+#include "queue/Installation.h"
 #include "queue/TicketIssue.h"
 #include "tickets/Logging.h"
 

@@ -3,6 +3,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
+#include "queue/DayFile.h"
 #include "tickets/Logging.h"
 
 #include <QByteArray>
@@ -15,12 +16,17 @@ namespace tickets {
 
 namespace {
 
-// Lines of a day file before the first counter block (ticket count, two keys).
-constexpr int LinesBeforeCounters = 7;
-constexpr int LinesPerCounter = 4;
-constexpr int NumLineInBlock = 2;
-constexpr int LastLineNeeded =
-    LinesBeforeCounters + (queue::CounterCount - 1) * LinesPerCounter + NumLineInBlock;
+// A counter's Num line in a day file, the last one needed that of the last counter.
+constexpr int numLineOf(int counter) {
+    return queue::dayfile::counterLine(counter) + queue::dayfile::NumLineInBlock;
+}
+constexpr int LastLineNeeded = numLineOf(queue::CounterCount);
+// The counter whose Num line is line `no` of a day file, or 0.
+int counterOfNumLine(int no) {
+    for (int c = 1; c <= queue::CounterCount; ++c)
+        if (numLineOf(c) == no) return c;
+    return 0;
+}
 // A number line holds 3,996 characters; more than this of one line is never needed.
 constexpr qsizetype MaxKeptLine = 64 * 1024;
 // Most bytes read from one file; a sound file reaches line 21 after about 116 KB.
@@ -135,16 +141,13 @@ std::optional<CounterCounts> countDayFile(const QString& path) {
     CounterCounts counts{};
     QByteArray line;
     for (int no = 1; no <= LastLineNeeded; ++no) {
-        const int inCounters = no - LinesBeforeCounters;
-        const bool numLine = inCounters > 0 && (inCounters - 1) % LinesPerCounter == NumLineInBlock - 1;
+        const int counter = counterOfNumLine(no);
         line.clear();
-        if (!scanner.nextLine(numLine ? &line : nullptr, MaxKeptLine)) {
+        if (!scanner.nextLine(counter ? &line : nullptr, MaxKeptLine)) {
             qCInfo(lcStats) << path << "ends at line" << no - 1;
             break;
         }
-        if (numLine)
-            counts[size_t((inCounters - 1) / LinesPerCounter)] =
-                qint16(usedSlots(platform::quotedValue(line)));
+        if (counter) counts[size_t(counter - 1)] = qint16(usedSlots(platform::quotedValue(line)));
     }
     return counts;
 }

@@ -82,8 +82,8 @@ bool SoundMain::admitted(int step, int lang, const QString& formats) {
         call_ = Call{true, queue.freeEntries() >= room, {}, serial};
         if (!call_.admitted)
             qCWarning(lcVoice).noquote()
-                << "announcement queue full: call" << ('"' + formats + '"') << "skipped (up to" << room
-                << "sounds," << queue.freeEntries() << "free)";
+                << "announcement queue full: call" << ('"' + platform::escapedText(formats) + '"')
+                << "skipped (up to" << room << "sounds," << queue.freeEntries() << "free)";
         // Its operations follow one another without an event between them.
         QMetaObject::invokeMethod(
             this,
@@ -196,7 +196,8 @@ void SoundMain::PlayNextQueued(platform::MediaPlayer& Mpl1) {
 void SoundMain::PlaySound_out(platform::MediaPlayer& Mpl1, const QString& name) {
     mpl1_ = &Mpl1;
     if (chainSounding()) {
-        qCInfo(lcVoice) << "Mpl1 waits for the announcements to end before playing" << name;
+        qCInfo(lcVoice).noquote() << "Mpl1 waits for the announcements to end before playing"
+                                  << ('"' + platform::escapedText(name) + '"');
         held_ = name;
         return;
     }

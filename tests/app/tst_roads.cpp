@@ -5,6 +5,7 @@
 // "sound.txt" announcing in Vietnamese and English on short generated sounds.
 #include "support/FakePlayers.h"
 #include "support/LogCapture.h"
+#include "support/PrinterFifo.h"
 #include "support/TestEnv.h"
 #include "support/WavFile.h"
 
@@ -264,20 +265,8 @@ void TstRoads::lptPrinterThatTakesNothingHoldsNoPolling() {
     Road r;
     r.env.writeFile(QStringLiteral("title.txt"),
                     "\"BANK\"\r\n\"\"\r\n\"THANKS\"\r\n\"\"\r\n\"0\"\r\n\"1\"\r\n");
-    const QString fifo = r.env.path(QStringLiteral("lp0"));
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    platform::settingsStore()->setValue(QStringLiteral("Ports/LPT1"), fifo);
-    int readEnd = -1;
-    if (reader) {
-        readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-        QVERIFY(readEnd >= 0);
-        const int fill = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-        QVERIFY(fill >= 0);
-        QVERIFY(::fcntl(fill, F_SETPIPE_SZ, 4096) >= 0);
-        const QByteArray page(4096, 'x');
-        QCOMPARE(::write(fill, page.constData(), size_t(page.size())), ssize_t(page.size()));
-        ::close(fill);
-    }
+    const PrinterFifo fifo(r.env.path(QStringLiteral("lp0")), reader);
+    QVERIFY2(fifo.error().isEmpty(), qPrintable(fifo.error()));
     r.startUp();
 
     r.bus.pressTicketKeys(sim::SimBus::KeypadFF, 0x1);
@@ -308,7 +297,6 @@ void TstRoads::lptPrinterThatTakesNothingHoldsNoPolling() {
                           "0002"));
     QCOMPARE(r.station->queues.KeyQueue[1].Status[2], queue::StatusWaiting);
     QCOMPARE(r.station->queues.KeyQueue[1].Status[1], queue::StatusEmpty);
-    if (readEnd >= 0) ::close(readEnd);
 }
 
 void TstRoads::ticketsAreQueuedThenCalledFinishedMovedAndRecalled() {

@@ -39,6 +39,8 @@ class TstPlatform : public QObject {
 private slots:
     void escapedForTheLog_data();
     void escapedForTheLog();
+    void textEscapedForTheLog_data();
+    void textEscapedForTheLog();
     void everyMessageBoxTextIsLogged();
     void boxesInsideTheBusTickAndTimersDoNotWait();
     void boxNotWaitedForIsShownOnceWhileItIsUp();
@@ -600,6 +602,43 @@ void TstPlatform::escapedForTheLog_data() {
 void TstPlatform::escapedForTheLog() {
     QFETCH(QByteArray, bytes);
     QTEST(platform::escaped(bytes), "logged");
+}
+
+void TstPlatform::textEscapedForTheLog_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lineText");     // escapedText: bytes from the line or a file
+    QTest::addColumn<QString>("operatorText"); // readableText: a box's text
+    QTest::newRow("printable ASCII") << QStringLiteral(" 20012  ~") << QStringLiteral(" 20012  ~")
+                                     << QStringLiteral(" 20012  ~");
+    QTest::newRow("C0 and DEL") << QStringLiteral("1\x01\x1B\x7F\r\n")
+                                << QStringLiteral("1\\x01\\x1B\\x7F\\x0D\\x0A")
+                                << QStringLiteral("1\\x01\\x1B\\x7F\\x0D\\x0A");
+    QTest::newRow("keypad bytes 80-FF")
+        << QString::fromLatin1("\x80\x9B\xA0\xE2\xFF") << QStringLiteral("\\x80\\x9B\\xA0\\xE2\\xFF")
+        << (QStringLiteral("\\x80\\x9B\\xA0") + QString::fromLatin1("\xE2\xFF"));
+    QTest::newRow("Vietnamese") << QStringLiteral("Đã lưu") << QStringLiteral("\\u0110\\xE3 l\\u01B0u")
+                                << QStringLiteral("Đã lưu");
+    QTest::newRow("separators and format characters")
+        << QStringLiteral("a\u2028b\u200Bc\uFEFF") << QStringLiteral("a\\u2028b\\u200Bc\\uFEFF")
+        << QStringLiteral("a\\u2028b\\u200Bc\\uFEFF");
+    QTest::newRow("beyond the first plane")
+        << QStringLiteral("\U0001F600\U000E0001") << QStringLiteral("\\U0001F600\\U000E0001")
+        << QStringLiteral("\U0001F600\\U000E0001");
+    QTest::newRow("lone surrogates") << (QString(QChar(0xD800)) + QLatin1Char('x') + QChar(0xDC00))
+                                     << QStringLiteral("\\uD800x\\uDC00")
+                                     << QStringLiteral("\\uD800x\\uDC00");
+    QTest::newRow("backslash") << QStringLiteral("a\\xFF") << QStringLiteral("a\\\\xFF")
+                               << QStringLiteral("a\\\\xFF");
+    QTest::newRow("empty") << QString() << QString() << QString();
+}
+
+// Text that carries the line's bytes (one character per byte) reads as the
+// bytes do through escaped(): the byte FF as \xFF, never "ÿ" or a raw C1
+// control. A box's text keeps what prints and escapes what does not.
+void TstPlatform::textEscapedForTheLog() {
+    QFETCH(QString, text);
+    QTEST(platform::escapedText(text), "lineText");
+    QTEST(platform::readableText(text), "operatorText");
 }
 
 // The box's text is logged as one info line, on or off a display; Unicode text

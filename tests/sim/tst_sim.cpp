@@ -10,6 +10,7 @@
 
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include <QSignalSpy>
@@ -383,6 +384,27 @@ void TstSim::ptyBusAnswersARealSerialPort() {
     port.write(SimCodec::cmdFrame(0xAA, "EE", "00FF02F00"));
     QVERIFY(sim::StationProcess::waitFor([&] { return port.bytesAvailable() >= 17; }, 3000));
     QCOMPARE(bus.polls().size(), 2);
+    port.close();
+
+    // The log names the device by the whole path it was opened at, also in
+    // /dev (QSerialPort's own port name drops the folder there: "pts/3").
+    LogCapture log;
+    const QString slave = pty.slavePath();
+    QVERIFY2(slave.startsWith(QStringLiteral("/dev/")), qPrintable(slave));
+    platform::settingsStore()->setValue(QStringLiteral("Ports/COM7"), slave);
+    QVERIFY(port.open(7, 9600));
+    port.close();
+    const QString missing = QStringLiteral("/dev/ttyQUINTARO-none");
+    platform::settingsStore()->setValue(QStringLiteral("Ports/COM8"), missing);
+    QVERIFY(!port.open(8, 9600));
+    const QString category = QStringLiteral("quintaro.platform.port");
+    const QString opened = QStringLiteral("COM7 (%1) opened at 9600 baud").arg(slave);
+    QCOMPARE(log.messages(QtInfoMsg, category),
+             (QStringList{opened, QStringLiteral("port %1 closed").arg(slave)}));
+    const QStringList warnings = log.messages(QtWarningMsg, category);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.at(0).startsWith(QStringLiteral("cannot open COM8 (%1) at 9600 baud: ").arg(missing)),
+             qPrintable(warnings.at(0)));
 }
 
 QTEST_GUILESS_MAIN(TstSim)

@@ -5,32 +5,17 @@
 #include "station/ui/MaintenancePanel.h"
 #include "station/ui/frmMain.h"
 
-#include "tickets/LinkBus.h"
-#include "tickets/TicketPrinter.h"
-#include "tickets/ui/frmTitle.h"
 #include "voice/SoundMain.h"
 #include "voice/ui/SoundWindowSteps.h"
 #include "voice/ui/frmSound.h"
 
+#include "link/LinkEvents.h"
+#include "platform/ui/QtPlayers.h"
 #include "queue/Announcer.h"
 #include "queue/GroupSettings.h"
-#include "queue/KeyLocks.h"
-#include "queue/Queues.h"
-#include "queue/TicketIssue.h"
-#include "queue/WorkHours.h"
 
-#include "link/BoardText.h"
-#include "link/Comm.h"
-#include "link/Link.h"
-#include "link/LinkEvents.h"
-
-#include "platform/LinePrinter.h"
-#include "platform/ui/QtPlayers.h"
-
-#include "FakePort.h"
-#include "SimBus.h"
 #include "support/FakePlayers.h"
-#include "support/TestEnv.h"
+#include "support/TicketRoadRig.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,11 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-struct Hours : queue::WorkHours {
-    bool IsWorkTime() const override { return open; }
-    bool open = true;
-};
 
 // Every call queued, as "notify|call <formats> <language>"; a text with a
 // letter cannot be spoken.
@@ -76,22 +56,10 @@ struct Logs : bus::SendLog, bus::LinkEvents {
 
 const QByteArray TitleFile = "\"Bank\"\r\n\"\"\r\n\"Thanks\"\r\n\"\"\r\n\"0\"\r\n\"0\"\r\n";
 
-struct Rig {
-    Rig() {
-        env.writeFile("title.txt", TitleFile);
-        sim::FakePort::installFactory(bus, env.clock(), {2});
-        comm = std::make_unique<bus::Comm>();
-        comm->ComPort = 1;
-        comm->PortSpeed = 5; // 9600 baud
-        [&] { QVERIFY(comm->OpenPort()); }();
+struct Rig : TicketRoadRig {
+    Rig() : TicketRoadRig(TitleFile) {
         comm->setSendLog(&logs);
-        link = std::make_unique<bus::Link>(*comm, board);
-        link->InitLink();
         link->setEvents(&logs);
-        linkBus = std::make_unique<tickets::LinkBus>(*link);
-        printer = std::make_unique<tickets::TicketPrinter>(titles, lpt, *linkBus);
-        queues.InitDefault();
-        issue = std::make_unique<queue::TicketIssue>(queues, *linkBus, *printer, hours, locks);
         groups.keyMaps[0] = "2";
         tools = std::make_unique<station::MaintenanceTools>(station::MaintenanceTools::Wiring{
             *link, queues, *issue, voice, groups, lastCall, cnt, [this] { ++stops; }});
@@ -99,10 +67,8 @@ struct Rig {
     }
     ~Rig() {
         tools.reset();
-        link.reset();
-        comm.reset();
-        sim::FakePort::removeFactory();
-        platform::LazyWindow<tickets::frmTitle>::discard();
+        link->setEvents(nullptr);
+        comm->setSendLog(nullptr);
     }
     QList<sim::SimFrame> boardFrames() const {
         QList<sim::SimFrame> out;
@@ -111,20 +77,7 @@ struct Rig {
         return out;
     }
 
-    TestEnv env;
-    sim::SimBus bus;
     Logs logs;
-    std::unique_ptr<bus::Comm> comm;
-    bus::BoardText board;
-    std::unique_ptr<bus::Link> link;
-    std::unique_ptr<tickets::LinkBus> linkBus;
-    tickets::FormTitleReader titles;
-    platform::DeviceLinePrinter lpt;
-    std::unique_ptr<tickets::TicketPrinter> printer;
-    queue::Queues queues;
-    Hours hours;
-    queue::KeyLocks locks;
-    std::unique_ptr<queue::TicketIssue> issue;
     Voice voice;
     queue::PlainGroupSettings groups;
     QByteArray lastCall;

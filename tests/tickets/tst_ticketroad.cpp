@@ -1,37 +1,18 @@
 // The ticket road in process, in virtual time: a keypad's "0B" answer to a
 // poll goes through the real controller link to ticket issue, and the
 // simulated printer boards print what the station sends them.
-#include "tickets/LinkBus.h"
-#include "tickets/TicketPrinter.h"
 #include "tickets/TicketText.h"
-#include "tickets/ui/frmTitle.h"
 
-#include "queue/DayFile.h"
-#include "queue/KeyLocks.h"
-#include "queue/TicketIssue.h"
-#include "queue/WorkHours.h"
-
-#include "link/BoardText.h"
-#include "link/Comm.h"
-#include "link/Link.h"
 #include "link/MessageHandlers.h"
-
-#include "platform/LinePrinter.h"
 #include "platform/SettingsStore.h"
+#include "queue/DayFile.h"
 
-#include "FakePort.h"
-#include "SimBus.h"
 #include "SimCodec.h"
-#include "support/TestEnv.h"
+#include "support/TicketRoadRig.h"
 
 #include <QtTest>
 
 namespace {
-
-struct Hours : queue::WorkHours {
-    bool IsWorkTime() const override { return open; }
-    bool open = true;
-};
 
 struct Handlers : bus::MessageHandlers {
     queue::TicketIssue* issue = nullptr;
@@ -42,30 +23,13 @@ struct Handlers : bus::MessageHandlers {
 const QByteArray TitleFile = "\"Ng\xA9n h\xB5ng\"\r\n\"\"\r\n\"C\xB6m \xACn qu\xFD kh\xB8"
                              "ch\"\r\n\"\"\r\n";
 
-struct Road {
-    explicit Road(const QByteArray& switches = "\"0\"\r\n\"0\"\r\n") {
-        env.writeFile("title.txt", TitleFile + switches);
-        sim::FakePort::installFactory(bus, env.clock(), {2});
-        comm = std::make_unique<bus::Comm>();
-        comm->ComPort = 1;
-        comm->PortSpeed = 5; // 9600 baud
-        QVERIFY(comm->OpenPort());
-        link = std::make_unique<bus::Link>(*comm, board);
-        link->InitLink();
-        linkBus = std::make_unique<tickets::LinkBus>(*link);
-        printer = std::make_unique<tickets::TicketPrinter>(titles, lpt, *linkBus);
-        queues.InitDefault();
-        issue = std::make_unique<queue::TicketIssue>(queues, *linkBus, *printer, hours, locks);
+struct Road : TicketRoadRig {
+    explicit Road(const QByteArray& switches = "\"0\"\r\n\"0\"\r\n") : TicketRoadRig(TitleFile + switches) {
         issue->queuesChanged = [this] { save(); };
         handlers.issue = issue.get();
         link->setHandlers(&handlers);
     }
-    ~Road() {
-        link.reset();
-        comm.reset();
-        sim::FakePort::removeFactory();
-        platform::LazyWindow<tickets::frmTitle>::discard();
-    }
+    ~Road() { link->setHandlers(nullptr); }
     void save() {
         const QDate today = env.clock().wallNow().date();
         ++saves;
@@ -88,19 +52,6 @@ struct Road {
         return f.isEmpty() ? -1 : f.first().startTime;
     }
 
-    TestEnv env;
-    sim::SimBus bus;
-    std::unique_ptr<bus::Comm> comm;
-    bus::BoardText board;
-    std::unique_ptr<bus::Link> link;
-    std::unique_ptr<tickets::LinkBus> linkBus;
-    tickets::FormTitleReader titles;
-    platform::DeviceLinePrinter lpt;
-    std::unique_ptr<tickets::TicketPrinter> printer;
-    queue::Queues queues;
-    Hours hours;
-    queue::KeyLocks locks;
-    std::unique_ptr<queue::TicketIssue> issue;
     Handlers handlers;
     int saves = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/LinePrinter.h"
 #include "platform/SettingsStore.h"
+#include "support/PrinterFifo.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -320,21 +321,10 @@ private slots:
         QFETCH(double, waited);
         TestEnv env;
         const QString fifo = env.path("lp0");
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        platform::settingsStore()->setValue("Ports/LPT1", fifo);
-        int readEnd = -1;
+        const PrinterFifo printer(fifo, reader);
+        QVERIFY2(printer.error().isEmpty(), qPrintable(printer.error()));
+        const int readEnd = printer.readEnd();
         QByteArray drained;
-        if (reader) {
-            readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-            QVERIFY(readEnd >= 0);
-            // One page of room, filled: the printer's buffer is full.
-            const int fill = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            QVERIFY(fill >= 0);
-            QVERIFY(::fcntl(fill, F_SETPIPE_SZ, 4096) >= 0);
-            const QByteArray page(4096, 'x');
-            QCOMPARE(::write(fill, page.constData(), size_t(page.size())), ssize_t(page.size()));
-            ::close(fill);
-        }
         std::function<void()> readSome = [&] {
             char buf[1024];
             const ssize_t n = ::read(readEnd, buf, sizeof buf);
@@ -354,7 +344,6 @@ private slots:
             env.clock().advance(3 * readEvery);
             QCOMPARE(drained.mid(4096), ticket);
         }
-        if (readEnd >= 0) ::close(readEnd);
     }
 
     void lptDeviceDefaultPath() {

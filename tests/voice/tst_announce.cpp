@@ -6,6 +6,7 @@
 #include "queue/CounterHandlers.h"
 
 #include "support/FakePlayers.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>
@@ -211,6 +212,56 @@ private slots:
         queue::CounterHandlers handlers({q, groups, floors, announcer, tags, bus});
         handlers.OnNextKey();
         QCOMPARE(drain(), example());
+    }
+
+    // A number whose bytes are no printable ASCII (the byte FF, a C1 control,
+    // ESC, a backslash) reaches the log escaped in every line that shows it:
+    // the counter's, the voice's "announcing", the full queue's and the
+    // unreadable number's, all in the same form.
+    void lineBytesAreEscapedInEveryLogLine_data() {
+        QTest::addColumn<int>("waiting");
+        QTest::newRow("queued") << 0;
+        QTest::newRow("queue full") << 195;
+    }
+    void lineBytesAreEscapedInEveryLogLine() {
+        QFETCH(int, waiting);
+        options.boxes = {true, false, false};
+        options.version = true; // every call is announced
+        mci->setFileName(fileOf(0, 0));
+        mci->open();
+        mci->play();
+        Row before;
+        for (int i = 0; i < waiting; ++i)
+            before.push_back({i % 10, 0});
+        QVERIFY(sm->queue.queue(before));
+        queue::Queues q;
+        q.InitDefault();
+        q.CounterQueue[2].append("\xFF\x9B\x1B\\", queue::StatusWaiting);
+        queue::PlainGroupSettings groups;
+        queue::PlainFloors floors;
+        NoRecallTags tags;
+        QuietBus bus;
+        bus.addr = 2;
+        bus.rx = bus::BuildFrame(2, "02", "000000000");
+        voice::CallAnnouncer announcer(*sm, options);
+        queue::CounterHandlers handlers({q, groups, floors, announcer, tags, bus});
+        LogCapture log;
+        handlers.OnNextKey();
+        const QString shown = QStringLiteral("\\xFF\\x9B\\x1B\\\\");
+        QStringList voiceLines;
+        bool counterLine = false;
+        for (const LogCapture::Line& l : log.lines) {
+            for (const QChar c : l.message)
+                QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7f, qPrintable(l.message));
+            if (l.category == QStringLiteral("quintaro.voice.announce") && l.type != QtDebugMsg)
+                voiceLines << l.message;
+            if (l.message.contains(QStringLiteral("calls ") + shown)) counterLine = true;
+        }
+        QVERIFY(counterLine);
+        QVERIFY(!voiceLines.isEmpty());
+        for (const QString& line : voiceLines)
+            QVERIFY2(line.contains(shown), qPrintable(line));
+        if (waiting) QVERIFY(voiceLines.first().startsWith(QStringLiteral("announcement queue full")));
     }
 
     void initEmptiesTheQueue() {

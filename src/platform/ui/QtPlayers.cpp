@@ -84,7 +84,9 @@ QtVoicePlayer::Voice* QtVoicePlayer::idleVoice(const QUrl& url) {
     for (const auto& v : voices_) {
         if (v->url != url || v.get() == voice_) continue;
         if (v->tail && now - v->tailSince > StallMs) { // its end never came: take it back
-            qCWarning(lcPlayer) << "no end reported for" << url << "; stopped";
+            qCWarning(lcPlayer).noquote()
+                << "no end reported for" << ('"' + platform::escapedText(url.toString()) + '"')
+                << "; stopped";
             v->tail = false;
             v->player->stop();
             rewind(*v);
@@ -138,7 +140,9 @@ QtVoicePlayer::Voice* QtVoicePlayer::createVoice(const QUrl& url) {
     });
     connect(p, &QMediaPlayer::errorOccurred, this, [this, p](QMediaPlayer::Error e, const QString& text) {
         if (e == QMediaPlayer::NoError) return;
-        qCWarning(lcPlayer) << "player error on" << p->source() << ':' << text;
+        qCWarning(lcPlayer).noquote()
+            << "player error on" << ('"' + platform::escapedText(p->source().toString()) + '"') << ':'
+            << text;
         onFailure(p);
     });
     voices_.push_back(std::make_unique<Voice>(Voice{p, out, new QBuffer(this), {}}));
@@ -171,7 +175,9 @@ QtVoicePlayer::Voice* QtVoicePlayer::reuseVoice(const QUrl& url) {
     for (const auto& v : voices_) {
         if (v.get() == voice_) continue;
         if (v->tail && now - v->tailSince > StallMs) { // its end never came: take it back
-            qCWarning(lcPlayer) << "no end reported for" << v->url << "; stopped";
+            qCWarning(lcPlayer).noquote()
+                << "no end reported for" << ('"' + platform::escapedText(v->url.toString()) + '"')
+                << "; stopped";
             v->tail = false;
             v->player->stop();
         }
@@ -190,12 +196,14 @@ void QtVoicePlayer::open() {
     open_ = false;
     const QUrl url = fileUrl(fileName_);
     if (url.isEmpty()) {
-        if (!fileName_.isEmpty()) qCWarning(lcPlayer) << "no sound file" << fileName_;
+        if (!fileName_.isEmpty())
+            qCWarning(lcPlayer).noquote()
+                << "no sound file" << ('"' + platform::escapedText(fileName_) + '"');
         return;
     }
     Voice* v = acquire(url);
     if (v->player->mediaStatus() == QMediaPlayer::InvalidMedia) {
-        qCWarning(lcPlayer) << "cannot play" << fileName_;
+        qCWarning(lcPlayer).noquote() << "cannot play" << ('"' + platform::escapedText(fileName_) + '"');
         return;
     }
     voice_ = v;
@@ -280,7 +288,8 @@ void QtVoicePlayer::checkEnd() {
         lastPos_ = pos;
         progressAt_ = now;
     } else if (now - progressAt_ > StallMs) {
-        qCWarning(lcPlayer) << "sound of" << fileName_ << "stopped at" << pos << "ms; taken as ended";
+        qCWarning(lcPlayer).noquote() << "sound of" << ('"' + platform::escapedText(fileName_) + '"')
+                                      << "stopped at" << pos << "ms; taken as ended";
         voice_->player->stop();
         finishPlay(false);
         return;
@@ -315,7 +324,7 @@ void QtVoicePlayer::onFailure(QMediaPlayer* p) {
     if (!v) return;
     v->tail = false;
     if (v != voice_) return;
-    qCWarning(lcPlayer) << "cannot play" << fileName_;
+    qCWarning(lcPlayer).noquote() << "cannot play" << ('"' + platform::escapedText(fileName_) + '"');
     const quint64 id = current_;
     check_->stop();
     current_ = 0;
@@ -360,13 +369,14 @@ void QtMediaPlayer::ensurePlayer() {
             QMetaObject::invokeMethod(
                 this, [this] { emit endOfStream(); }, Qt::QueuedConnection);
         } else if (s == QMediaPlayer::InvalidMedia) {
-            qCWarning(lcPlayer) << "cannot play" << fileName_;
+            qCWarning(lcPlayer).noquote() << "cannot play" << ('"' + platform::escapedText(fileName_) + '"');
             state_ = Closed;
         }
     });
     connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString& text) {
         if (e == QMediaPlayer::NoError) return;
-        qCWarning(lcPlayer) << "player error on" << fileName_ << ':' << text;
+        qCWarning(lcPlayer).noquote()
+            << "player error on" << ('"' + platform::escapedText(fileName_) + '"') << ':' << text;
         state_ = Closed;
     });
 }
@@ -375,7 +385,8 @@ void QtMediaPlayer::setFileName(const QString& name) {
     fileName_ = name;
     const QUrl url = fileUrl(name);
     if (url.isEmpty()) {
-        if (!name.isEmpty()) qCWarning(lcPlayer) << "no sound file" << name;
+        if (!name.isEmpty())
+            qCWarning(lcPlayer).noquote() << "no sound file" << ('"' + platform::escapedText(name) + '"');
         if (player_) {
             player_->stop();
             player_->setSource(QUrl());

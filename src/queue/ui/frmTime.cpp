@@ -206,7 +206,7 @@ void frmTime::cmdSound_Click(int Index) {
     if (path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\n')) ||
         path.contains(QLatin1Char('\r'))) {
         // The file keeps a path between double quotes, one per line: such a name cannot be kept.
-        qCWarning(lcTime) << "sound path not usable:" << path;
+        qCWarning(lcTime).noquote() << "sound path not usable:" << ('"' + platform::escapedText(path) + '"');
         path.clear();
     }
     cmdPlay_[Index]->setToolTip(path);

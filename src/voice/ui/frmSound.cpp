@@ -258,7 +258,7 @@ void frmSound::saveSettings() {
     QString why;
     const std::optional<QByteArray> bytes = writeSoundFile(settings(), &why);
     if (!bytes) {
-        qCWarning(lcVoice).noquote() << "cannot write" << path << ':' << why;
+        qCWarning(lcVoice).noquote() << "cannot write" << path << ':' << platform::escapedText(why);
     } else if (platform::writeFileAtomically(path, *bytes)) {
         return;
     } else {
@@ -311,7 +311,7 @@ bool frmSound::keep(QListWidget* list, const QString& path) {
     const QString text = why.isEmpty()
                              ? QStringLiteral("A list holds at most %1 entries").arg(MaxListEntries)
                              : QStringLiteral("This file name cannot be kept (%1): %2").arg(why, path);
-    qCWarning(lcVoice).noquote() << text;
+    qCWarning(lcVoice).noquote() << platform::escapedText(text);
     platform::showMessage(text);
     return false;
 }
