@@ -4,9 +4,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
-#include "platform/RegularFile.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLines.h"
 #include "platform/Timer.h"
@@ -548,8 +548,9 @@ void TstPlatform::settingsStoreThatIsNoFileIsNeitherReadNorReplaced() {
     QVERIFY(mkfifo(store.constData(), 0644) == 0);
     {
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("NORVELT.conf: not a regular file")));
+                             QRegularExpression(QStringLiteral("NORVELT.conf: a FIFO, not a regular file")));
         auto s = platform::settingsStore();
+        QCOMPARE(s->unreadableReason(), QStringLiteral("a FIFO, not a regular file"));
         QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("1")).toString(),
                  QStringLiteral("1"));
         s->setValue(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("3"));
