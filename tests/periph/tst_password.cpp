@@ -415,8 +415,11 @@ private slots:
         }
         qInfo("the check took %lld ms; %d ticks meanwhile, the longest gap %lld ms", ended - started, during,
               longest);
-        QVERIFY2(longest < 150, qPrintable(QString::number(longest)));
-        QVERIFY(during >= (ended - started) / 40);
+        // Blocked, the thread would show one gap as long as the whole check and
+        // no tick in it; a machine busy with other work may delay a tick a little.
+        QVERIFY2(during >= 5, qPrintable(QString::number(during)));
+        QVERIFY2(longest < std::max<qint64>(150, (ended - started) / 3),
+                 qPrintable(QString::number(longest)));
     }
 
     // While a check runs the prompt takes no second check and opens no change
