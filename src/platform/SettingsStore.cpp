@@ -234,7 +234,7 @@ void put(SettingsStore::Entries& entries, const QString& key, const std::optiona
 } // namespace
 
 SettingsStore::SettingsStore(const QString& path) : path_(path) {
-    if (readFile(entries_) == Read::Unreadable) {
+    if (readFile(entries_, &unreadableReason_) == Read::Unreadable) {
         unreadable_ = true;
         status_ = QSettings::AccessError;
     }
@@ -283,31 +283,26 @@ SettingsStore::Entries SettingsStore::parse(const QByteArray& bytes) {
     return entries;
 }
 
-SettingsStore::Read SettingsStore::readFile(Entries& out) const {
+SettingsStore::Read SettingsStore::readFile(Entries& out, QString* why) const {
     out.clear();
+    const auto unreadable = [&](const QString& reason) {
+        qCWarning(lcSettings, "cannot read the settings %s: %s", qPrintable(path_), qPrintable(reason));
+        if (why) *why = reason;
+        return Read::Unreadable;
+    };
     struct stat st {};
     if (::stat(QFile::encodeName(path_).constData(), &st) != 0 && errno == ENOENT) return Read::Absent;
     RegularFile file(path_);
-    if (!file.isOpen()) {
-        qCWarning(lcSettings, "cannot read the settings %s: not a regular file that can be read",
-                  qPrintable(path_));
-        return Read::Unreadable;
-    }
+    if (!file.isOpen()) return unreadable(file.errorString());
     QByteArray bytes;
     char buf[8192];
     for (;;) {
         const qint64 n = file.read(buf, sizeof buf);
-        if (n < 0) {
-            qCWarning(lcSettings, "cannot read the settings %s: %s", qPrintable(path_), strerror(errno));
-            return Read::Unreadable;
-        }
+        if (n < 0) return unreadable(file.errorString());
         if (n == 0) break;
         bytes.append(buf, n);
-        if (bytes.size() > MaxStoreBytes) {
-            qCWarning(lcSettings, "cannot read the settings %s: larger than %lld bytes", qPrintable(path_),
-                      qint64(MaxStoreBytes));
-            return Read::Unreadable;
-        }
+        if (bytes.size() > MaxStoreBytes)
+            return unreadable(QStringLiteral("larger than %1 bytes").arg(MaxStoreBytes));
     }
     out = parse(bytes);
     return Read::Loaded;

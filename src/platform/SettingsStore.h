@@ -44,6 +44,10 @@ public:
     void sync();
     // NoError, or AccessError when the file could not be read or written.
     QSettings::Status status() const { return status_; }
+    // Why the file, which exists, could not be read when this object was made
+    // (a folder or a FIFO of that name, no permission, an I/O error, larger
+    // than a store can be); empty when it was read or is absent.
+    QString unreadableReason() const { return unreadableReason_; }
     QString fileName() const { return path_; }
 
     // The file's text for a set of values (one [Group] after another, in order).
@@ -54,7 +58,7 @@ public:
 
 private:
     enum class Read { Absent, Loaded, Unreadable };
-    Read readFile(Entries& out) const;
+    Read readFile(Entries& out, QString* why = nullptr) const;
     QString fullKey(const QString& key) const;
 
     QString path_;
@@ -63,6 +67,7 @@ private:
     QList<std::pair<QString, std::optional<QString>>> changes_; // in order; nullopt removes
     QSettings::Status status_ = QSettings::NoError;
     bool unreadable_ = false;
+    QString unreadableReason_;
 };
 
 // The store, read now.

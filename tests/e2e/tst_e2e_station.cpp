@@ -106,6 +106,7 @@ private slots:
     void unreadableStartupFileIsNamedAndKept_data();
     void unreadableStartupFileIsNamedAndKept();
     void fifoSetupFilesDoNotHangTheStation();
+    void unreadableSettingsStoreKeepsTheGuardedMenusShut();
 };
 
 void TstE2eStation::pollsInOrderSkipsASilentKeypadAndSavesAtSigterm() {
@@ -562,6 +563,48 @@ void TstE2eStation::fifoSetupFilesDoNotHangTheStation() {
     // shut-down is another matter than the reading tested here.
     rig.station.kill();
     QVERIFY(rig.station.waitForExit(15000));
+}
+
+// A settings store holding a password and then more than a store can hold:
+// an operator who runs each of the six guarded menus and presses OK on an
+// empty entry is told that the store cannot be read, with its path and why;
+// no guarded window opens, and the store stays as it was, the shut-down's
+// save included. The menus are run inside the station by the menu driver.
+void TstE2eStation::unreadableSettingsStoreKeepsTheGuardedMenusShut() {
+    QuietStation q;
+    QVERIFY(q.setUp());
+    const QString path = q.station.settingsPath();
+    QByteArray store("[Password]\nNow=secret\n");
+    while (store.size() < 1100 * 1024)
+        store += "; a comment line, one of many more than a settings store holds\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(store);
+    }
+    q.station.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUINTARO_MENU_DRIVER));
+    // Under the sanitizer its runtime must come first, which a preloaded library changes.
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    q.station.setEnvironment(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + u':') +
+                                                                 QStringLiteral("verify_asan_link_order=0"));
+    QVERIFY2(q.startAndLoad(), q.station.output().constData());
+    q.station.writeProgramFile(QStringLiteral("drive-menus"), QByteArray());
+    QVERIFY2(StationProcess::waitFor([&] { return q.station.output().contains("menu driver: done"); }, 30000),
+             q.station.output().constData());
+    q.station.terminate();
+    QVERIFY2(q.station.waitForExit(15000), "the station did not end on SIGTERM");
+    QCOMPARE(q.station.exitStatus(), QProcess::NormalExit);
+
+    const QByteArray log = q.station.output();
+    const QByteArray told = "menu driver: box: Cannot read the settings store " + QFile::encodeName(path) +
+                            " (larger than 1048576 bytes)";
+    QCOMPARE(log.count("menu driver: menu: "), 6);
+    QCOMPARE(log.count("menu driver: prompt: OK with an empty entry"), 6);
+    QVERIFY2(log.count(told) == 6, log.constData());
+    QVERIFY2(!log.contains("menu driver: opened:"), log.constData());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == store);
 }
 
 QTEST_GUILESS_MAIN(TstE2eStation)

@@ -16,8 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using platform::MsgIcon;
 using station::MenuGate;
@@ -45,6 +48,30 @@ struct Commands : station::MainCommands {
     void Form_Activate() override { calls << "Form_Activate"; }
     void mainClosing() override { calls << "mainClosing"; }
 };
+
+// Processes events until `done` holds: a check's result comes back from its
+// worker thread through the event loop.
+bool settle(const std::function<bool()>& done) {
+    QDeadlineTimer limit(30000);
+    while (!done() && !limit.hasExpired())
+        QTest::qWait(1);
+    return done();
+}
+
+// Puts `bytes` (or a folder or a FIFO) where the settings store is.
+void makeStore(const QString& path, const QString& kind, const QByteArray& bytes = QByteArray()) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile::remove(path);
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+}
 
 // Runs `step` on the modal dialog that opens next.
 void onNextModal(std::function<void(QWidget*)> step) {
@@ -209,17 +236,255 @@ private slots:
         QVERIFY(stored().startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
     }
 
+    // A store that is absent and whose folder cannot be made (even by root):
+    // the change says the new password was not written.
     void unwritableStore() {
-        storePlain(QStringLiteral("old"));
-        // The settings file replaced by a folder cannot be written.
-        QFile::remove(env->settingsPath());
-        QVERIFY(QDir().mkpath(env->settingsPath()));
-        QCOMPARE(Fast.change(QString(), QStringLiteral("n"), QStringLiteral("n")),
-                 PasswordStore::Change::NotWritten);
+        const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", "/proc/self/no-such-folder");
+        const auto change = Fast.change(QString(), QStringLiteral("n"), QStringLiteral("n"));
+        qputenv("XDG_CONFIG_HOME", home);
+        QCOMPARE(change, PasswordStore::Change::NotWritten);
     }
 
+    // A settings store that is there but cannot be read is no store without a
+    // password: no entry passes, neither the empty one nor the password it
+    // holds, no guarded menu opens, the prompt and the change dialog say which
+    // file and why, and nothing is written over it.
+    void unreadableStoreTable_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QByteArray big("[Password]\nNow=secret\n");
+        while (big.size() < 1100 * 1024)
+            big += "; a comment line that makes the store larger than a store can be\n";
+        QTest::newRow("larger than the limit") << "file" << big << "larger than 1048576 bytes";
+        QTest::newRow("a folder") << "folder" << QByteArray() << "a folder, not a file";
+        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "a FIFO, not a regular file";
+    }
+    void unreadableStoreTable() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString path = env->settingsPath();
+        makeStore(path, kind, bytes);
+        const QString told = QStringLiteral("Cannot read the settings store %1 (%2)").arg(path, reason);
+
+        for (const QString& entry : {QString(), QStringLiteral("secret")})
+            QVERIFY2(!Fast.check(entry), qPrintable(entry));
+        QCOMPARE(Fast.change(QString(), QStringLiteral("n"), QStringLiteral("n")),
+                 PasswordStore::Change::Unreadable);
+        QCOMPARE(Fast.change(QStringLiteral("secret"), QStringLiteral("n"), QStringLiteral("n")),
+                 PasswordStore::Change::Unreadable);
+
+        // Each guarded menu, through the real prompt: the empty entry is refused
+        // with the store's path and the reason, and the prompt closed opens nothing.
+        MenuGate gate([] { return station::frmPassWord::ask(nullptr, Fast); });
+        QList<int> opened;
+        for (int item = 0; item < MenuGate::ItemCount; ++item)
+            gate.setOpener(MenuGate::Item(item), [&opened, item] { opened << item; });
+        int guarded = 0;
+        for (int item = 0; item < MenuGate::ItemCount; ++item) {
+            if (!MenuGate::Table[item].guarded) continue;
+            ++guarded;
+            onNextModal([](QWidget* w) {
+                auto* prompt = qobject_cast<station::frmPassWord*>(w);
+                QVERIFY(prompt);
+                QTest::keyClick(prompt->txtPassword(), Qt::Key_Return);
+                QVERIFY(settle([&] { return prompt->cmdOK()->isEnabled(); }));
+                QVERIFY(prompt->isVisible());
+                prompt->close();
+            });
+            gate.run(MenuGate::Item(item));
+            QVERIFY(!gate.PassOK);
+        }
+        QCOMPARE(guarded, 6);
+        QVERIFY2(opened.isEmpty(), qPrintable(QString::number(opened.size())));
+        QCOMPARE(env->boxes().shown.size(), 6);
+        for (const auto& box : env->boxes().shown) {
+            QVERIFY2(box.text.startsWith(told), qPrintable(box.text));
+            QCOMPARE(box.icon, MsgIcon::Critical);
+        }
+
+        // The change dialog says the same and stores nothing.
+        env->boxes().shown.clear();
+        station::frmCHPW dialog(nullptr, Fast);
+        dialog.show();
+        dialog.txtNew()->setText(QStringLiteral("n"));
+        dialog.txtConfirm()->setText(QStringLiteral("n"));
+        QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
+        QVERIFY(settle([&] { return !dialog.isVisible(); }));
+        QCOMPARE(env->boxes().shown.size(), 1);
+        QVERIFY2(env->boxes().shown.at(0).text.startsWith(told), qPrintable(env->boxes().shown.at(0).text));
+
+        // The store stands as it was.
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        if (kind == u"folder") QVERIFY(S_ISDIR(st.st_mode));
+        if (kind == u"fifo") QVERIFY(S_ISFIFO(st.st_mode));
+        if (kind == u"file") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == bytes);
+        }
+        QCOMPARE(QDir(QFileInfo(path).absolutePath())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
+    }
+
+    // Hashes stored by earlier builds of the station (made through another
+    // PBKDF2 implementation) and the published PBKDF2-HMAC-SHA256 vectors, in
+    // the stored form: each passes with its password only.
+    void storedHashesStayValid_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("600,000 iterations, Vietnamese")
+            << "pbkdf2-sha256$600000$UXVpbnRhcm8tc2FsdC0xNg==$pb2EGc3Tx9dnQdbVn28b62EvgbS8BAHihtLCLUY0Hpg="
+            << "Mật khẩu";
+        QTest::newRow("1,000 iterations")
+            << "pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$tiKWHy4FAGCWE8gn6GtKhaxD2OeeAUUWXFT/p1aaNl8="
+            << "secret";
+        // P = "password", S = "salt", 32 bytes: 120fb6cf... (c = 1) and c5e478d5... (c = 4096).
+        QTest::newRow("published, c = 1")
+            << "pbkdf2-sha256$1$c2FsdA==$" +
+                   QString::fromLatin1(
+                       QByteArray::fromHex("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b")
+                           .toBase64())
+            << "password";
+        QTest::newRow("published, c = 4096")
+            << "pbkdf2-sha256$4096$c2FsdA==$" +
+                   QString::fromLatin1(
+                       QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a")
+                           .toBase64())
+            << "password";
+    }
+    void storedHashesStayValid() {
+        QFETCH(QString, stored);
+        QFETCH(QString, password);
+        QVERIFY(PasswordStore::isHashed(stored));
+        QVERIFY(PasswordStore::matches(password, stored));
+        for (const QString& wrong : {QString(), password + u' ', password.toUpper(), QStringLiteral("x")})
+            QVERIFY2(!PasswordStore::matches(wrong, stored), qPrintable(wrong));
+        // Through the store and the prompt: the right entry passes, the hash is kept
+        // unless it had fewer iterations than the prompt uses.
+        makeStore(env->settingsPath(), QStringLiteral("file"), ("[Password]\nNow=" + stored + "\n").toUtf8());
+        station::frmPassWord prompt(nullptr, Fast);
+        prompt.show();
+        prompt.txtPassword()->setText(password);
+        QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+        QVERIFY(settle([&] { return !prompt.isVisible(); }));
+        QVERIFY(prompt.PassOK());
+        QVERIFY(PasswordStore::matches(password, ::stored()));
+        QCOMPARE(::stored() == stored, !stored.startsWith(QStringLiteral("pbkdf2-sha256$1$")));
+    }
+
+    // A check with many iterations runs beside the window thread: a 10 ms timer
+    // of the window thread keeps its pace throughout, and the entry and the
+    // buttons wait disabled until the result is back.
+    void windowThreadRunsDuringACheck() {
+        const PasswordStore slow(1'000'000);
+        QVERIFY(slow.store(QStringLiteral("right")));
+        station::frmPassWord prompt(nullptr, slow);
+        prompt.show();
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> ticks;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ticks << clock.elapsed(); });
+        timer.start();
+        QTest::keyClicks(prompt.txtPassword(), QStringLiteral("right"));
+        const qint64 started = clock.elapsed();
+        QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+        QVERIFY(!prompt.cmdOK()->isEnabled());
+        QVERIFY(!prompt.cmdChP()->isEnabled());
+        QVERIFY(!prompt.txtPassword()->isEnabled());
+        QVERIFY(prompt.isVisible());
+        QVERIFY(settle([&] { return !prompt.isVisible(); }));
+        const qint64 ended = clock.elapsed();
+        timer.stop();
+        QVERIFY(prompt.PassOK());
+        ticks.prepend(started);
+        ticks << ended;
+        qint64 longest = 0;
+        int during = 0;
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            if (ticks[i] > ended) break;
+            if (ticks[i] >= started) ++during;
+            longest = std::max(longest, ticks[i] - ticks[i - 1]);
+        }
+        qInfo("the check took %lld ms; %d ticks meanwhile, the longest gap %lld ms", ended - started, during,
+              longest);
+        // Blocked, the thread would show one gap as long as the whole check and
+        // no tick in it; a machine busy with other work may delay a tick a little.
+        QVERIFY2(during >= 5, qPrintable(QString::number(during)));
+        QVERIFY2(longest < std::max<qint64>(150, (ended - started) / 3),
+                 qPrintable(QString::number(longest)));
+    }
+
+    // While a check runs the prompt takes no second check and opens no change
+    // dialog; closed or deleted meanwhile, it drops the result: no box, no
+    // PassOK, nothing stored, nothing that crashes.
+    void closedOrDeletedDuringACheck() {
+        storePlain(QStringLiteral("right"));
+        {
+            station::frmPassWord prompt(nullptr, Fast);
+            prompt.show();
+            QTest::keyClicks(prompt.txtPassword(), QStringLiteral("wrong"));
+            QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+            prompt.cmdOK_Click();
+            bool changeOpened = false;
+            QTimer::singleShot(0, [&] {
+                if (auto* d = qobject_cast<station::frmCHPW*>(QApplication::activeModalWidget())) {
+                    changeOpened = true;
+                    d->close();
+                }
+            });
+            prompt.cmdChP_Click();
+            QVERIFY(!changeOpened);
+            QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+            QVERIFY(settle([&] { return prompt.cmdOK()->isEnabled(); }));
+            QCOMPARE(boxTexts(), QStringList{"Incorrect Password"});
+        }
+        env->boxes().shown.clear();
+        {
+            station::frmPassWord prompt(nullptr, Fast);
+            prompt.show();
+            QTest::keyClicks(prompt.txtPassword(), QStringLiteral("right"));
+            QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+            prompt.close();
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+            QTest::qWait(20);
+            QVERIFY(!prompt.PassOK());
+            QCOMPARE(prompt.result(), int(QDialog::Rejected));
+            QVERIFY(!prompt.isVisible());
+            QVERIFY(prompt.cmdOK()->isEnabled());
+        }
+        auto* gone = new station::frmPassWord(nullptr, Fast);
+        gone->show();
+        QTest::keyClicks(gone->txtPassword(), QStringLiteral("wrong"));
+        QTest::keyClick(gone->txtPassword(), Qt::Key_Return);
+        delete gone;
+        auto* change = new station::frmCHPW(nullptr, Fast);
+        change->show();
+        change->txtOld()->setText(QStringLiteral("right"));
+        change->txtNew()->setText(QStringLiteral("n"));
+        change->txtConfirm()->setText(QStringLiteral("n"));
+        QTest::mouseClick(change->cmdOK(), Qt::LeftButton);
+        QVERIFY(!change->cmdOK()->isEnabled());
+        QTest::mouseClick(change->cmdCancel(), Qt::LeftButton);
+        QVERIFY(!change->isVisible());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QTest::qWait(20);
+        delete change;
+        QVERIFY(boxTexts().isEmpty());
+        QCOMPARE(stored(), QStringLiteral("right")); // neither upgraded nor changed
+    }
+
+    // A plain value of an earlier installation: wrong entries are refused
+    // without limit, the right one passes and leaves its hash in the store.
     void promptAsksUntilRight() {
-        Fast.store(QStringLiteral("right"));
+        storePlain(QStringLiteral("right"));
         station::frmPassWord prompt(nullptr, Fast);
         prompt.show();
         QCOMPARE(prompt.txtPassword()->echoMode(), QLineEdit::Password);
@@ -227,6 +492,7 @@ private slots:
         for (int attempt = 0; attempt < 3; ++attempt) {
             QTest::keyClicks(prompt.txtPassword(), QStringLiteral("wrong"));
             QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+            QVERIFY(settle([&] { return prompt.cmdOK()->isEnabled(); }));
             QVERIFY(prompt.isVisible());
             QVERIFY(!prompt.PassOK());
             QVERIFY(prompt.txtPassword()->text().isEmpty());
@@ -237,9 +503,11 @@ private slots:
         QCOMPARE(env->boxes().shown.at(0).icon, MsgIcon::None);
         QTest::keyClicks(prompt.txtPassword(), QStringLiteral("right"));
         QTest::mouseClick(prompt.cmdOK(), Qt::LeftButton);
+        QVERIFY(settle([&] { return !prompt.isVisible(); }));
         QVERIFY(prompt.PassOK());
         QCOMPARE(prompt.result(), int(QDialog::Accepted));
-        QVERIFY(!prompt.isVisible());
+        QVERIFY(PasswordStore::isHashed(stored()));
+        QVERIFY(PasswordStore::matches(QStringLiteral("right"), stored()));
     }
 
     void promptClosedByCloseBox() {
@@ -268,9 +536,11 @@ private slots:
         QCOMPARE(env->boxes().shown.at(0).icon, MsgIcon::Information);
         QVERIFY(prompt.isVisible());
         QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+        QVERIFY(settle([&] { return prompt.cmdOK()->isEnabled(); }));
         QVERIFY(!prompt.PassOK());
         QTest::keyClicks(prompt.txtPassword(), QStringLiteral("neu"));
         QTest::keyClick(prompt.txtPassword(), Qt::Key_Return);
+        QVERIFY(settle([&] { return !prompt.isVisible(); }));
         QVERIFY(prompt.PassOK());
     }
 
@@ -305,6 +575,7 @@ private slots:
         dialog.txtNew()->setText(newText);
         dialog.txtConfirm()->setText(confirm);
         QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
+        QVERIFY(settle([&] { return !dialog.isVisible(); }));
         QCOMPARE(boxTexts(), QStringList{message});
         QCOMPARE(int(env->boxes().shown.at(0).icon), icon);
         QVERIFY(!dialog.isVisible()); // closes in every case

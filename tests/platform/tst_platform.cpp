@@ -571,8 +571,9 @@ void TstPlatform::settingsStoreThatIsNoFileIsNeitherReadNorReplaced() {
     QVERIFY(mkfifo(store.constData(), 0644) == 0);
     {
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("NORVELT.conf: not a regular file")));
+                             QRegularExpression(QStringLiteral("NORVELT.conf: a FIFO, not a regular file")));
         auto s = platform::settingsStore();
+        QCOMPARE(s->unreadableReason(), QStringLiteral("a FIFO, not a regular file"));
         QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("1")).toString(),
                  QStringLiteral("1"));
         s->setValue(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("3"));

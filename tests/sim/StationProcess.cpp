@@ -84,6 +84,7 @@ bool StationProcess::start() {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sandboxPath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("gstreamer"));
+    env.insert(extraEnv_);
     proc_.setProcessEnvironment(env);
     proc_.setWorkingDirectory(programDir());
     proc_.setProgram(executable_);

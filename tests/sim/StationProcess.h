@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -34,6 +35,8 @@ public:
     bool programFileExists(const QString& name) const;
     void removeProgramFile(const QString& name) const;
 
+    // Adds a variable to the environment of the next start().
+    void setEnvironment(const QString& name, const QString& value) { extraEnv_.insert(name, value); }
     bool start();
     double startTime() const { return startTime_; } // SimBus::steadySeconds() at start
     qint64 pid() const;
@@ -66,6 +69,7 @@ private:
     QString executable_;
     QTemporaryDir root_;
     QString sharedRoot_; // the first station's sandbox, for a second station
+    QProcessEnvironment extraEnv_;
     QProcess proc_;
     QByteArray output_;
     double startTime_ = 0;

@@ -1,5 +1,6 @@
 #include "frmCHPW.h"
 
+#include "OffThread.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui_frmCHPW.h"
@@ -39,8 +40,32 @@ QPushButton* frmCHPW::cmdCancel() const {
 }
 
 void frmCHPW::cmdOK_Click() {
+    if (working()) return;
+    const QString oldText = ui->txtOld->text();
+    const QString newText = ui->txtNew->text();
+    if (newText != ui->txtConfirm->text()) {
+        report(PasswordStore::Change::ConfirmMismatch);
+        return;
+    }
+    const PasswordStore::Stored stored = PasswordStore::read();
+    if (stored.unreadable()) {
+        report(PasswordStore::Change::Unreadable, PasswordStore::unreadableMessage(stored));
+        return;
+    }
+    setWorking(runOffThread(
+        this,
+        [store = store_, oldText, newText, value = stored.value] {
+            return store.deriveChange(oldText, newText, value);
+        },
+        [this](const PasswordStore::ChangeWork& work) {
+            setWorking(nullptr);
+            report(store_.finishChange(work));
+        }));
+}
+
+void frmCHPW::report(PasswordStore::Change change, const QString& unreadable) {
     using platform::MsgIcon;
-    switch (store_.change(ui->txtOld->text(), ui->txtNew->text(), ui->txtConfirm->text())) {
+    switch (change) {
     case PasswordStore::Change::ConfirmMismatch:
         platform::showMessage(QStringLiteral("New password in confirm incorrect"), platform::appTitle(),
                               MsgIcon::Critical);
@@ -57,10 +82,26 @@ void frmCHPW::cmdOK_Click() {
             QStringLiteral("Can't write the new password to %1").arg(platform::settingsFilePath()),
             platform::appTitle(), MsgIcon::Critical);
         break;
+    case PasswordStore::Change::Unreadable:
+        platform::showMessage(unreadable, platform::appTitle(), MsgIcon::Critical);
+        break;
     }
     for (QLineEdit* box : {ui->txtOld, ui->txtNew, ui->txtConfirm})
         box->clear();
     accept();
+}
+
+void frmCHPW::setWorking(QObject* pending) {
+    pending_ = pending;
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->txtOld, ui->txtNew, ui->txtConfirm, ui->cmdOK})
+        w->setEnabled(!pending);
+}
+
+void frmCHPW::done(int result) {
+    // Closed while the derivations run: their result is dropped, nothing is stored.
+    delete pending_;
+    setWorking(nullptr);
+    QDialog::done(result);
 }
 
 void frmCHPW::cmdCancel_Click() {

@@ -1,7 +1,7 @@
 #include "frmPassWord.h"
 
+#include "OffThread.h"
 #include "frmCHPW.h"
-#include "platform/MessageBox.h"
 #include "ui_frmPassWord.h"
 
 namespace station {
@@ -45,19 +45,53 @@ QPushButton* frmPassWord::cmdChP() const {
 }
 
 void frmPassWord::cmdOK_Click() {
+    if (checking()) return;
     passOK_ = false;
-    if (!store_.check(ui->txtPassword->text())) {
-        platform::showMessage(QStringLiteral("Incorrect Password"));
-        ui->txtPassword->clear();
-        ui->txtPassword->setFocus();
+    const PasswordStore::Stored stored = PasswordStore::read();
+    if (stored.unreadable()) {
+        refused(PasswordStore::unreadableMessage(stored), platform::MsgIcon::Critical);
         return;
     }
+    const QString entry = ui->txtPassword->text();
+    const QString value = stored.value;
+    setChecking(runOffThread(
+        this, [store = store_, entry, value] { return store.verify(entry, value); },
+        [this, value](const PasswordStore::Verdict& verdict) { checked(verdict, value); }));
+}
+
+void frmPassWord::checked(const PasswordStore::Verdict& verdict, const QString& stored) {
+    setChecking(nullptr);
+    if (!verdict.matches) {
+        refused(QStringLiteral("Incorrect Password"), platform::MsgIcon::None);
+        return;
+    }
+    store_.keep(verdict, stored);
     passOK_ = true;
     ui->txtPassword->clear();
     accept();
 }
 
+void frmPassWord::refused(const QString& message, platform::MsgIcon icon) {
+    platform::showMessage(message, platform::appTitle(), icon);
+    ui->txtPassword->clear();
+    ui->txtPassword->setFocus();
+}
+
+void frmPassWord::setChecking(QObject* pending) {
+    pending_ = pending;
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->txtPassword, ui->cmdOK, ui->cmdChP})
+        w->setEnabled(!pending);
+}
+
+void frmPassWord::done(int result) {
+    // Closed while a check runs: its result is dropped with it.
+    delete pending_;
+    setChecking(nullptr);
+    QDialog::done(result);
+}
+
 void frmPassWord::cmdChP_Click() {
+    if (checking()) return;
     frmCHPW dialog(this, store_);
     dialog.exec();
 }
