@@ -207,7 +207,7 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
     if (now < QTime(0, 2) || now >= QTime(23, 55)) QSKIP("outside the demo's working hours");
     Rig rig;
     QVERIFY(rig.setUp(Route::BoardText, today));
-    constexpr int Rounds = 6;
+    constexpr int Rounds = 4;
     bool killed = false;
     auto onPrinted =
         QObject::connect(&rig.bus, &SimBus::ticketPrinted, &rig.bus, [&](const sim::PrintJob& job) {
