@@ -50,9 +50,12 @@ void Link::Delay(double sec) {
     waitUntilDeadline([end] { return end; }, [] { return false; });
 }
 
-bool Link::sendAndWait(const QByteArray& frame, const std::function<void()>& sent) {
+bool Link::sendAndWait(const QByteArray& frame, const std::function<void()>& beforeWrite) {
     ReplyFlag = false;
     if (frame.isEmpty()) return false;
+    // Before the busy pause: whatever the caller records there is done before any
+    // event can run, so the test below still holds for the write.
+    if (beforeWrite) beforeWrite();
     // The busy test runs before each character; but only events can set
     // RxBusy, and none run while the characters are written, so after the
     // first character's test the frame goes out whole, in one write.
@@ -62,7 +65,6 @@ bool Link::sendAndWait(const QByteArray& frame, const std::function<void()>& sen
         rx.RxBusy = false;
     }
     comm_.SendString(frame);
-    if (sent) sent();
     // The system takes the frame at once; the answer wait counts from when
     // its last character has left the line.
     AckDeadline = platform::clock().seconds() + comm_.lineSeconds(frame.size()) + AnswerWait;
@@ -80,10 +82,10 @@ bool Link::SendFrameLong(const QByteArray& frame) {
 }
 
 bool Link::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data,
-                   const std::function<void()>& sent) {
+                   const std::function<void()>& beforeWrite) {
     if (!comm_.isOpen()) return false;
     rx.RxBuf.clear();
-    return sendAndWait(BuildFrame(addr, code, data), sent);
+    return sendAndWait(BuildFrame(addr, code, data), beforeWrite);
 }
 
 bool Link::SendText(quint8 addr, const QByteArray& code, const QByteArray& text) {

@@ -56,10 +56,11 @@ public:
     bool SendFrame(const QByteArray& frame);
     bool SendFrameLong(const QByteArray& frame);
 
-    // False without sending when the port is closed. `sent`, when given, runs once
-    // the frame has been written and before its answer wait begins.
+    // False without sending when the port is closed. `beforeWrite`, when given, runs
+    // just before the frame goes out (ahead of any pause for a frame that is arriving),
+    // and only when the port is open to take it.
     bool SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data,
-                 const std::function<void()>& sent = {});
+                 const std::function<void()>& beforeWrite = {});
     // Keypad display text; code is not sent. False without sending when the port is closed.
     bool SendText(quint8 addr, const QByteArray& code, const QByteArray& text);
     // Board frame to LongDest. False without sending when the port is closed.
@@ -81,7 +82,7 @@ public:
     static constexpr int MaxDispatchDepth = 16;
 
 private:
-    bool sendAndWait(const QByteArray& frame, const std::function<void()>& sent = {});
+    bool sendAndWait(const QByteArray& frame, const std::function<void()>& beforeWrite = {});
     void waitUntilDeadline(const std::function<double()>& deadline, const std::function<bool()>& done);
     void pumpInput();
     void dispatch(FrameHandler handler);

@@ -31,7 +31,7 @@ struct Fd {
 
 } // namespace
 
-bool DeviceLinePrinter::print(const QByteArray& bytes) {
+bool DeviceLinePrinter::print(const QByteArray& bytes, const std::function<void()>& beforeLast) {
     // Read once: the path may be changed by a window that runs during the wait.
     const QString path = lptDevicePath();
     lastPath_ = path;
@@ -59,8 +59,16 @@ bool DeviceLinePrinter::print(const QByteArray& bytes) {
         writable = true;
         notifier.setEnabled(false);
     });
+    // The last byte is held back until `beforeLast` has run.
+    std::function<void()> pending = beforeLast;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(device.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (pending && done == bytes.size() - 1) {
+            const std::function<void()> run = std::move(pending);
+            pending = nullptr;
+            run();
+        }
+        const qsizetype upTo = pending ? bytes.size() - 1 : bytes.size();
+        const ssize_t n = ::write(device.fd, bytes.constData() + done, size_t(upTo - done));
         if (n > 0) {
             done += n;
             continue;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // The printer on the PC's parallel port ("LPT1"): raw printer bytes, written
@@ -12,7 +14,10 @@ public:
     virtual ~LinePrinter() = default;
     // Opens the port, writes all of `bytes` and closes it again; false when
     // the port cannot be opened or takes fewer bytes than it was given.
-    virtual bool print(const QByteArray& bytes) = 0;
+    // `beforeLast`, when given, runs once every byte but the last has been
+    // taken, just before the last one is written.
+    virtual bool print(const QByteArray& bytes, const std::function<void()>& beforeLast) = 0;
+    bool print(const QByteArray& bytes) { return print(bytes, {}); }
 };
 
 // Longest wait, in seconds, for a printer to take one print job.
@@ -27,7 +32,8 @@ constexpr double LptWriteTimeout = 2.5;
 // LptWriteTimeout; what it has not taken by then makes the print a failure.
 class DeviceLinePrinter : public LinePrinter {
 public:
-    bool print(const QByteArray& bytes) override;
+    using LinePrinter::print;
+    bool print(const QByteArray& bytes, const std::function<void()>& beforeLast) override;
     // The device path the last print used (or tried).
     QString lastPath() const { return lastPath_; }
 

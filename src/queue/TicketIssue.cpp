@@ -100,20 +100,23 @@ void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
            route == Route::Lpt     ? "on LPT1"
            : route == Route::Board ? "through the printer board"
                                    : "in ROM");
-    // The number waits, and is saved, the moment the ticket's last frame has gone
-    // out: a kill or shut-down during that frame's answer wait must not leave a
-    // printed ticket out of the queue.
-    bool waiting = false;
+    // The number waits, and is on disk, before the ticket's last frame (or its last
+    // byte to LPT1) goes out: once the customer holds the whole ticket, a kill at
+    // any moment finds the number waiting. A kill just before leaves, at worst, a
+    // number that is called though its ticket lacks its end.
+    bool handed = false, madeWaiting = false;
+    const quint8 statusBefore = q.Status[slot];
     const auto handedOver = [&] {
-        if (waiting) return;
-        waiting = true;
-        makeWaiting(key, slot, num);
+        if (handed) return;
+        handed = true;
+        madeWaiting = makeWaiting(key, slot, num);
     };
     switch (route) {
     case Route::Lpt:
-        if (!printing_.printOnLpt(num)) {
+        if (!printing_.printOnLpt(num, handedOver)) {
             qCWarning(lcIssue) << "ticket" << num << "of key" << key
                                << "not printed; the number stays unused";
+            if (madeWaiting) takeBack(key, slot, num, statusBefore);
             return;
         }
         break;
@@ -130,25 +133,38 @@ void TicketIssue::IssueTicket(quint8 key, quint8 requester) {
     handedOver();
 }
 
-void TicketIssue::makeWaiting(quint8 key, int slot, const QByteArray& num) {
+bool TicketIssue::makeWaiting(quint8 key, int slot, const QByteArray& num) {
     // A day reset during the printing has emptied the queue: the number belongs to no queue now.
     NumQueue& q = queues_.KeyQueue[key];
     if (q.Num[slot] != num) {
         qCWarning(lcIssue) << "ticket" << num << "of key" << key << "printed across a day reset; not queued";
-        return;
+        return false;
     }
     q.Status[slot] = StatusWaiting;
+    changed();
+    return true;
+}
+
+void TicketIssue::takeBack(quint8 key, int slot, const QByteArray& num, quint8 status) {
+    // A number a counter has taken meanwhile (or a day reset has cleared) is left as it is.
+    NumQueue& q = queues_.KeyQueue[key];
+    if (q.Num[slot] != num || q.Status[slot] != StatusWaiting) {
+        qCWarning(lcIssue) << "ticket" << num << "of key" << key
+                           << "was not printed but has left the waiting numbers meanwhile";
+        return;
+    }
+    q.Status[slot] = status;
     changed();
 }
 
 void TicketIssue::SendTicketToPrinterBoard(const QByteArray& num, quint8 requester,
-                                           const std::function<void()>& lastSent) {
+                                           const std::function<void()>& beforeLast) {
     const QList<RomFrame> frames = RomTicket(num, platform::clock().wallNow());
     const quint8 board = printerBoardOf(requester);
     if (board == 0) return;
     for (int i = 0; i < frames.size(); ++i) {
         const bool last = i + 1 == frames.size();
-        link_.SendCmd(board, frames[i].code, frames[i].data, last ? lastSent : std::function<void()>{});
+        link_.SendCmd(board, frames[i].code, frames[i].data, last ? beforeLast : std::function<void()>{});
         if (!last) link_.Delay(RomTicketPause);
     }
 }

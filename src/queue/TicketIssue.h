@@ -19,13 +19,15 @@ public:
     // The route switches: "LPT1" (chkLPT is 1) and "PRINT IN ROM" (chkPrint not 0).
     virtual bool chkLPT() = 0;
     virtual bool chkPrint() = 0;
-    // The ticket with its title lines on the parallel-port printer; false when it was not printed.
-    virtual bool printOnLpt(const QByteArray& num) = 0;
+    // The ticket with its title lines on the parallel-port printer; false when it was not
+    // printed. `beforeLast` runs just before its last byte is written (not at all when the
+    // printer takes nothing before that).
+    virtual bool printOnLpt(const QByteArray& num, const std::function<void()>& beforeLast) = 0;
     // The ticket text with its title lines through the controller to the printer board of
-    // `requester`; `lastSent` runs as soon as its last frame has gone out, before that
-    // frame's answer wait (not at all when nothing is sent).
+    // `requester`; `beforeLast` runs just before its last frame goes out (not at all when
+    // nothing is sent).
     virtual void printThroughBoard(const QByteArray& num, quint8 requester,
-                                   const std::function<void()>& lastSent) = 0;
+                                   const std::function<void()>& beforeLast) = 0;
     // The out-of-hours notice to the printer board of `requester`.
     virtual void printOutOfHours(quint8 requester) = 0;
 };
@@ -37,10 +39,10 @@ public:
     // The frame being handled (RxBuf) and its sender (FrameAddr).
     virtual QByteArray RxBuf() const = 0;
     virtual quint8 FrameAddr() const = 0;
-    // Sends one command frame and waits for its answer (not used). `sent`, when
-    // given, runs as soon as the frame has gone out, before the answer wait.
+    // Sends one command frame and waits for its answer (not used). `beforeWrite`, when
+    // given, runs just before the frame goes out (not when it cannot be sent).
     virtual void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
-                         const std::function<void()>& sent) = 0;
+                         const std::function<void()>& beforeWrite) = 0;
     // Waits, processing events.
     virtual void Delay(double seconds) = 0;
     // Ends the answer wait of the poll that brought the frame.
@@ -83,13 +85,14 @@ public:
     // One ticket of `key`, printed for keypad `requester`.
     void IssueTicket(quint8 key, quint8 requester);
     // The template ticket's three frames to the printer board of `requester`;
-    // `lastSent` runs once the last of them has gone out, before its answer wait.
+    // `beforeLast` runs just before the last of them goes out.
     void SendTicketToPrinterBoard(const QByteArray& num, quint8 requester,
-                                  const std::function<void()>& lastSent = {});
+                                  const std::function<void()>& beforeLast = {});
 
 private:
     void changed();
-    void makeWaiting(quint8 key, int slot, const QByteArray& num);
+    bool makeWaiting(quint8 key, int slot, const QByteArray& num);
+    void takeBack(quint8 key, int slot, const QByteArray& num, quint8 status);
 
     Queues& queues_;
     TicketLink& link_;

@@ -14,8 +14,8 @@ quint8 LinkBus::FrameAddr() const {
 }
 
 void LinkBus::SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
-                      const std::function<void()>& sent) {
-    link_.SendCmd(addr, code, data9, sent);
+                      const std::function<void()>& beforeWrite) {
+    link_.SendCmd(addr, code, data9, beforeWrite);
 }
 
 void LinkBus::Delay(double seconds) {

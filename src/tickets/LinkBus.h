@@ -18,7 +18,7 @@ public:
     QByteArray RxBuf() const override;
     quint8 FrameAddr() const override;
     void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
-                 const std::function<void()>& sent) override;
+                 const std::function<void()>& beforeWrite) override;
     void Delay(double seconds) override;
     void SetReplyFlag() override;
 

@@ -18,14 +18,14 @@ bool TicketPrinter::chkPrint() {
     return titles_.chkPrint();
 }
 
-bool TicketPrinter::printOnLpt(const QByteArray& num) {
-    return Print_Char(lpt_, num, titles_.titles(), platform::clock().wallNow());
+bool TicketPrinter::printOnLpt(const QByteArray& num, const std::function<void()>& beforeLast) {
+    return Print_Char(lpt_, num, titles_.titles(), platform::clock().wallNow(), beforeLast);
 }
 
 void TicketPrinter::printThroughBoard(const QByteArray& num, quint8 requester,
-                                      const std::function<void()>& lastSent) {
+                                      const std::function<void()>& beforeLast) {
     PrintDirect(bus_, requester, Build_Print_Char(num, titles_.titles(), platform::clock().wallNow()),
-                lastSent);
+                beforeLast);
 }
 
 void TicketPrinter::printOutOfHours(quint8 requester) {

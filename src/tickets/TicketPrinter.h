@@ -19,9 +19,9 @@ public:
 
     bool chkLPT() override;
     bool chkPrint() override;
-    bool printOnLpt(const QByteArray& num) override;
+    bool printOnLpt(const QByteArray& num, const std::function<void()>& beforeLast) override;
     void printThroughBoard(const QByteArray& num, quint8 requester,
-                           const std::function<void()>& lastSent) override;
+                           const std::function<void()>& beforeLast) override;
     void printOutOfHours(quint8 requester) override;
 
 private:

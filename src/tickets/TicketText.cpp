@@ -89,8 +89,8 @@ QByteArray lptTicketText(const QByteArray& num, const TicketTitles& titles, cons
 }
 
 bool Print_Char(platform::LinePrinter& lpt, const QByteArray& num, const TicketTitles& titles,
-                const QDateTime& now) {
-    if (lpt.print(lptTicketText(num, titles, now))) return true;
+                const QDateTime& now, const std::function<void()>& beforeLast) {
+    if (lpt.print(lptTicketText(num, titles, now), beforeLast)) return true;
     qCWarning(lcTickets) << "ticket" << num << "was not printed on LPT1";
     return false;
 }
@@ -135,13 +135,13 @@ QList<QByteArray> PrintChunks(const QByteArray& text) {
 }
 
 void PrintDirect(PrinterBus& bus, quint8 requester, const QByteArray& text,
-                 const std::function<void()>& lastSent) {
+                 const std::function<void()>& beforeLast) {
     // Chosen once: frames handled during the pauses do not move the ticket to another board.
     const quint8 board = queue::printerBoardOf(requester);
     if (board == 0) return;
     const QList<QByteArray> chunks = PrintChunks(text);
     for (qsizetype i = 0; i < chunks.size(); ++i) {
-        bus.SendCmd(board, "F2", chunks[i], i + 1 == chunks.size() ? lastSent : std::function<void()>{});
+        bus.SendCmd(board, "F2", chunks[i], i + 1 == chunks.size() ? beforeLast : std::function<void()>{});
         bus.Delay(ChunkPause);
     }
 }

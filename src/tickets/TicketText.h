@@ -50,8 +50,9 @@ QByteArray AlignStr(const QByteArray& str, int inner = BoardFrameInner);
 QByteArray lptTicketText(const QByteArray& num, const TicketTitles& titles, const QDateTime& now);
 
 // Writes the parallel-port ticket to `lpt`; false when the port cannot be opened or written.
+// `beforeLast` runs just before the ticket's last byte is written.
 bool Print_Char(platform::LinePrinter& lpt, const QByteArray& num, const TicketTitles& titles,
-                const QDateTime& now);
+                const QDateTime& now, const std::function<void()>& beforeLast = {});
 
 // The ticket sent through the controller to a printer board: a 40-column frame.
 QByteArray Build_Print_Char(const QByteArray& num, const TicketTitles& titles, const QDateTime& now);
@@ -69,10 +70,10 @@ QList<QByteArray> PrintChunks(const QByteArray& text);
 class PrinterBus {
 public:
     virtual ~PrinterBus() = default;
-    // Sends one command frame (its answer is waited for but not used); `sent`,
-    // when given, runs as soon as the frame has gone out, before the answer wait.
+    // Sends one command frame (its answer is waited for but not used); `beforeWrite`,
+    // when given, runs just before the frame goes out (not when it cannot be sent).
     virtual void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
-                         const std::function<void()>& sent) = 0;
+                         const std::function<void()>& beforeWrite) = 0;
     // Waits `seconds`, processing events.
     virtual void Delay(double seconds) = 0;
 };
@@ -82,8 +83,8 @@ constexpr double ChunkPause = 0.02;
 
 // Sends `text` in "F2" chunks to the printer board of keypad `requester`, each
 // followed by a pause. Nothing is sent for another address or a short text.
-// `lastSent` runs once the last chunk has gone out, before its answer wait.
+// `beforeLast` runs just before the last chunk goes out.
 void PrintDirect(PrinterBus& bus, quint8 requester, const QByteArray& text,
-                 const std::function<void()>& lastSent = {});
+                 const std::function<void()>& beforeLast = {});
 
 } // namespace tickets

@@ -1,6 +1,6 @@
-// The real station killed, or ended by SIGTERM, in the answer wait of a
-// ticket's last frame on each route: the printed number is waiting after the
-// restart, and the next ticket gets the next number.
+// The real station killed, or ended by SIGTERM, the moment a ticket's last
+// frame has reached the bus, on each route: the printed number is waiting after
+// the restart, and the next ticket gets the next number.
 #include "PtyBus.h"
 #include "SimBus.h"
 #include "StationProcess.h"
@@ -95,6 +95,7 @@ class TstKillPrints : public QObject {
 private slots:
     void printedTicketWaitsAfterAnEndInItsLastAnswerWait_data();
     void printedTicketWaitsAfterAnEndInItsLastAnswerWait();
+    void killedTheMomentTheLastFrameArrives();
 };
 
 void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait_data() {
@@ -130,7 +131,10 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
         if (triggered) return;
         triggered = true;
         rig.bus.setAck(silence, QByteArray());
-        if (end == End::Term) rig.station.terminate();
+        if (end == End::Term)
+            rig.station.terminate();
+        else
+            rig.station.kill();
     };
     auto onPrinted = QObject::connect(&rig.bus, &SimBus::ticketPrinted, &rig.bus,
                                       [&](const sim::PrintJob& job) { trigger(quint8(job.board)); });
@@ -142,12 +146,6 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
     rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
     QVERIFY(rig.station.start());
     QVERIFY2(StationProcess::waitFor([&] { return triggered; }, 30000), qPrintable(rig.diagnostics()));
-    if (end == End::Kill) {
-        // Killed once the number is on disk as waiting: that happens before the answer wait ends.
-        QVERIFY2(StationProcess::waitFor([&] { return waitingOnDisk(rig.station, today, 1); }, 10000),
-                 qPrintable(rig.diagnostics()));
-        rig.station.kill();
-    }
     QVERIFY(rig.station.waitForExit(15000));
     QObject::disconnect(onPrinted);
     QObject::disconnect(onFrame);
@@ -197,6 +195,70 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
             printed << job.text.toLatin1();
         QVERIFY2(printed[0].contains("0001") && printed[1].contains("0002"), printed.join('\n').constData());
     }
+}
+
+// Killed the moment the printer board has the whole ticket (the last byte of
+// its last frame has reached the bus, before the board answers it), round after
+// round on both board routes: after each restart the number is waiting, and a
+// counter calls the first of them.
+void TstKillPrints::killedTheMomentTheLastFrameArrives() {
+    const QDate today = QDate::currentDate();
+    const QTime now = QTime::currentTime();
+    if (now < QTime(0, 2) || now >= QTime(23, 55)) QSKIP("outside the demo's working hours");
+    Rig rig;
+    QVERIFY(rig.setUp(Route::BoardText, today));
+    constexpr int Rounds = 4;
+    bool killed = false;
+    auto onPrinted =
+        QObject::connect(&rig.bus, &SimBus::ticketPrinted, &rig.bus, [&](const sim::PrintJob& job) {
+            if (killed) return;
+            killed = true;
+            rig.station.kill();
+            rig.bus.setAck(quint8(job.board), QByteArray());
+        });
+    for (int round = 1; round <= Rounds; ++round) {
+        const Route route = round % 2 ? Route::BoardText : Route::Template;
+        rig.station.writeProgramFile(QStringLiteral("title.txt"), titleFile(route));
+        killed = false;
+        rig.bus.setAck(SimBus::PrinterFE, "XC");
+        rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
+        rig.station.clearOutput();
+        QVERIFY(rig.station.start());
+        QVERIFY2(StationProcess::waitFor([&] { return killed; }, 30000), qPrintable(rig.diagnostics()));
+        QVERIFY(rig.station.waitForExit(15000));
+        if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
+        const QByteArray num = QByteArray::number(round).rightJustified(4, '0');
+        QCOMPARE(rig.bus.printed().size(), round);
+        QCOMPARE(rig.bus.printed().last().fromTemplate, route == Route::Template);
+        QVERIFY(rig.bus.printed().last().bytes.contains(num));
+        const auto q = keyQueueOnDisk(rig.station, today);
+        QVERIFY(q);
+        QCOMPARE(q->Num[round], num);
+        QVERIFY2(q->Status[round] == queue::StatusWaiting,
+                 qPrintable(QStringLiteral("ticket %1 is not waiting").arg(QString::fromLatin1(num))));
+        QCOMPARE(q->Next, round + 1);
+    }
+    QObject::disconnect(onPrinted);
+
+    // After the restart counter 1 calls the first of them.
+    const qsizetype framesBefore = rig.bus.frames().size();
+    rig.bus.pressNext(1);
+    rig.station.clearOutput();
+    QVERIFY(rig.station.start());
+    QByteArray called;
+    QVERIFY2(StationProcess::waitFor(
+                 [&] {
+                     for (qsizetype i = framesBefore; i < rig.bus.frames().size() && called.isEmpty(); ++i) {
+                         const SimFrame& f = rig.bus.frames()[i];
+                         if (f.code == "E5" && f.addrValue() == 1) called = f.data.right(4);
+                     }
+                     return !called.isEmpty();
+                 },
+                 30000),
+             qPrintable(rig.diagnostics()));
+    QCOMPARE(called, "0001");
+    rig.station.kill();
+    QVERIFY(rig.station.waitForExit(15000));
 }
 
 QTEST_GUILESS_MAIN(TstKillPrints)

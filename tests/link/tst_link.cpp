@@ -132,6 +132,7 @@ private slots:
     void sendTextIgnoresItsCode();
     void sendersEmptyRxBufButSendLongDoesNot();
     void closedPortSendsNothing();
+    void callerRunsItsStepBeforeTheFrameGoesOut();
     void sendStringEchoesWhatItWrites();
     void sendersFollowThePortNotPortOpened();
     void delay();
@@ -405,6 +406,30 @@ void TstLink::closedPortSendsNothing() {
     QCOMPARE(rig.now(), 0.0);
     QVERIFY(rig.port->written().isEmpty());
     QCOMPARE(rig.link->rx.RxBuf, QByteArray("kept"));
+}
+
+// What a caller must have done before its frame reaches the line (a ticket's
+// number saved as waiting) runs before the write, and before the pause for a
+// frame that is arriving, where handlers run; not at all when nothing can be sent.
+void TstLink::callerRunsItsStepBeforeTheFrameGoesOut() {
+    Rig rig;
+    rig.link->rx.PollAddr = 1;
+    rig.arriveNow(QByteArray(1, STX));
+    rig.arriveIn(0.1, kAckFrom1.mid(1));
+    QStringList seen;
+    const auto step = [&] {
+        seen << QString("written %1, handled %2, at %3")
+                    .arg(rig.port->written().size())
+                    .arg(rig.handlers.calls.size())
+                    .arg(rig.now());
+    };
+    rig.link->SendCmd(1, "F2", "812345678", step);
+    QCOMPARE(seen, QStringList{"written 0, handled 0, at 0"});
+    QCOMPARE(rig.port->writes().size(), 1);
+    QCOMPARE(rig.port->writtenAt(0), 0.2);
+    rig.comm->ClosePort();
+    QVERIFY(!rig.link->SendCmd(1, "F2", "812345678", step));
+    QCOMPARE(seen.size(), 1);
 }
 
 void TstLink::sendStringEchoesWhatItWrites() {

@@ -33,11 +33,11 @@ public:
     QByteArray RxBuf() const override { return rx; }
     quint8 FrameAddr() const override { return from; }
     void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
-                 const std::function<void()>& sent) override {
+                 const std::function<void()>& beforeWrite) override {
         rx.clear(); // as the link does
+        if (beforeWrite) beforeWrite();
         events.append({"send", addr, code, data9});
-        if (sent) sent();
-        if (answerWait) answerWait();
+        if (written) written();
     }
     void Delay(double seconds) override { events.append({"delay", 0, {}, {}, seconds}); }
     void SetReplyFlag() override { ++replyFlags; }
@@ -51,7 +51,7 @@ public:
     quint8 from = 0;
     int replyFlags = 0;
     QList<Event> events;
-    std::function<void()> answerWait; // runs in each frame's answer wait
+    std::function<void()> written; // runs as each frame goes out
 };
 
 class FakePrinting : public TicketPrinting {
@@ -59,21 +59,28 @@ public:
     explicit FakePrinting(QList<Event>& log) : log_(log) {}
     bool chkLPT() override { return lpt; }
     bool chkPrint() override { return rom; }
-    bool printOnLpt(const QByteArray& num) override {
+    bool printOnLpt(const QByteArray& num, const std::function<void()>& beforeLast) override {
         log_.append({"lpt", 0, {}, num});
         if (during) during();
-        return lptWorks;
+        if (lptTakes == Takes::Nothing) return false;
+        if (beforeLast) beforeLast();
+        if (beforeLastByte) beforeLastByte();
+        return lptTakes == Takes::All;
     }
     void printThroughBoard(const QByteArray& num, quint8 requester,
-                           const std::function<void()>& lastSent) override {
+                           const std::function<void()>& beforeLast) override {
         log_.append({"board", requester, {}, num});
         if (during) during();
-        if (lastSent && boardSends) lastSent();
+        if (beforeLast && boardSends) beforeLast();
     }
     void printOutOfHours(quint8 requester) override { log_.append({"notice", requester, {}, {}, 0}); }
 
-    bool lpt = false, rom = false, lptWorks = true, boardSends = true;
-    std::function<void()> during; // runs while a ticket prints
+    // How much of the ticket the printer on LPT1 takes.
+    enum class Takes { Nothing, AllButTheLastByte, All };
+    bool lpt = false, rom = false, boardSends = true;
+    Takes lptTakes = Takes::All;
+    std::function<void()> during;         // runs while a ticket prints
+    std::function<void()> beforeLastByte; // runs after the step before LPT1's last byte
 private:
     QList<Event>& log_;
 };
@@ -215,17 +222,59 @@ private slots:
         QCOMPARE(f.queues.KeyQueue[1].Status[1], StatusWaiting);
     }
 
+    // The number waits, saved, before LPT1's last byte; a print that fails
+    // there takes it back (to what the slot held before) and saves again, so
+    // the number stays unused; one that fails earlier never made it wait. A
+    // number a counter took while the last byte was on its way stays taken.
+    void lptFailureLeavesTheNumberUnused_data() {
+        QTest::addColumn<int>("takes");
+        QTest::addColumn<int>("before");          // slot 1's status from the ring's last pass
+        QTest::addColumn<bool>("takenMeanwhile"); // a counter takes the number before the last byte
+        QTest::addColumn<QList<int>>("saved");    // slot 1's status at each save
+        QTest::addColumn<int>("after");
+        using T = FakePrinting::Takes;
+        QTest::newRow("printed") << int(T::All) << 0 << false << QList<int>{0, 1} << 1;
+        QTest::newRow("nothing taken") << int(T::Nothing) << 0 << false << QList<int>{0} << 0;
+        QTest::newRow("last byte refused")
+            << int(T::AllButTheLastByte) << 0 << false << QList<int>{0, 1, 0} << 0;
+        QTest::newRow("last byte refused, slot done last pass")
+            << int(T::AllButTheLastByte) << int(StatusDone) << false << QList<int>{4, 1, 4}
+            << int(StatusDone);
+        QTest::newRow("last byte refused after the number was taken")
+            << int(T::AllButTheLastByte) << 0 << true << QList<int>{0, 1, 4} << int(StatusDone);
+    }
     void lptFailureLeavesTheNumberUnused() {
+        QFETCH(int, takes);
+        QFETCH(int, before);
+        QFETCH(bool, takenMeanwhile);
+        QFETCH(QList<int>, saved);
+        QFETCH(int, after);
         Fixture f;
         f.printing.lpt = true;
-        f.printing.lptWorks = false;
+        f.printing.lptTakes = FakePrinting::Takes(takes);
+        f.queues.KeyQueue[1].Status[1] = quint8(before);
+        QList<int> diskBeforeLastByte; // slot 1 as last saved, when LPT1's last byte goes
+        f.printing.beforeLastByte = [&] {
+            diskBeforeLastByte << f.saves.last().status1;
+            if (!takenMeanwhile) return;
+            f.queues.KeyQueue[1].Status[1] = StatusDone;
+            f.saves.append({f.queues.KeyQueue[1].Next, StatusDone}); // the counter's save
+        };
         f.link.receive(0xFF, "010000000");
         f.issue.OnTicketKeys();
         const NumQueue& q = f.queues.KeyQueue[1];
         QCOMPARE(q.Next, 2); // never given out again
-        QCOMPARE(q.Status[1], StatusEmpty);
-        QCOMPARE(f.saves.size(), 1);
-        f.printing.lptWorks = true;
+        QCOMPARE(int(q.Status[1]), after);
+        QList<int> statuses;
+        for (const Fixture::Save& s : f.saves)
+            statuses << s.status1;
+        QCOMPARE(statuses, saved);
+        if (takes != int(FakePrinting::Takes::Nothing))
+            QCOMPARE(diskBeforeLastByte, QList<int>{StatusWaiting});
+        QCOMPARE(f.trace().last(), "ff F3 000000000");
+        // The next ticket gets the next number.
+        f.printing.lptTakes = FakePrinting::Takes::All;
+        f.printing.beforeLastByte = nullptr;
         f.link.receive(0xFF, "010000000");
         f.issue.OnTicketKeys();
         QCOMPARE(q.Num[2], "0002");
@@ -251,13 +300,13 @@ private slots:
         QCOMPARE(f.queues.KeyQueue[1].Status[7], StatusWaiting);
     }
 
-    // The number waits, and is saved, once the template's last frame ("F1") has
-    // gone out: in its answer wait, not only after it. Before it, it is reserved.
-    void romTicketWaitsFromItsLastFrame() {
+    // The number waits, and is saved, before the template's last frame ("F1")
+    // goes out; before that it is only reserved.
+    void romTicketWaitsBeforeItsLastFrame() {
         Fixture f;
         f.printing.rom = true;
-        QStringList seen; // frame code: the slot's status and the last save's, in that frame's answer wait
-        f.link.answerWait = [&] {
+        QStringList seen; // frame code: the slot's status and the last save's, as that frame goes out
+        f.link.written = [&] {
             const Event& e = f.link.events.last();
             seen << QString("%1 %2/%3")
                         .arg(QString::fromLatin1(e.code))

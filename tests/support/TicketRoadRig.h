@@ -35,7 +35,7 @@ struct OpenHours : queue::WorkHours {
 struct TicketRoadRig {
     explicit TicketRoadRig(const QByteArray& titleFile) {
         env.writeFile(QStringLiteral("title.txt"), titleFile);
-        sim::FakePort::installFactory(bus, env.clock(), {2});
+        sim::FakePort::installFactory(bus, env.clock(), {2}, [this](sim::FakePort* p) { port = p; });
         comm = std::make_unique<bus::Comm>();
         comm->ComPort = 1;
         comm->PortSpeed = 5; // 9600 baud
@@ -59,6 +59,7 @@ struct TicketRoadRig {
 
     TestEnv env;
     sim::SimBus bus;
+    sim::FakePort* port = nullptr; // the port the link opened
     std::unique_ptr<bus::Comm> comm;
     bus::BoardText board;
     std::unique_ptr<bus::Link> link;

@@ -12,6 +12,10 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Handlers : bus::MessageHandlers {
@@ -55,6 +59,25 @@ struct Road : TicketRoadRig {
     Handlers handlers;
     int saves = 0;
 };
+
+// Key 1's slot 1 as the day file on disk holds it; -1 when the file cannot be read.
+int slot1OnDisk(const QDate& day) {
+    queue::Queues q;
+    q.InitDefault();
+    queue::LockLine locks;
+    if (queue::loadDayFile(queue::dayFilePath(day), day, q, locks) != queue::LoadResult::Loaded) return -1;
+    return q.KeyQueue[1].Status[1];
+}
+
+// Everything waiting in the pipe's read end.
+QByteArray drain(int fd) {
+    QByteArray got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        got.append(buf, n);
+    return got;
+}
 
 } // namespace
 
@@ -211,44 +234,103 @@ private slots:
         QCOMPARE(r.framesTo(0xFF, "F3").size(), 1);
     }
 
-    // From the moment a ticket's last frame (or its last byte to LPT1) has gone
-    // out, its number waits on disk: a kill or a shut-down in that frame's answer
-    // wait, or later, finds it waiting.
-    void printedTicketWaitsOnDiskInItsLastAnswerWait_data() {
+    // A ticket's number waits, on disk, before its last frame goes out: as each
+    // frame to the printer board is handed to the port, the day file holds the
+    // number reserved (not yet waiting), and waiting at the last one. A kill at
+    // any moment after the board has the whole ticket finds the number waiting.
+    void printedTicketWaitsOnDiskBeforeItsLastFrame_data() {
         QTest::addColumn<QByteArray>("switches"); // chkPrint, chkLPT
-        QTest::newRow("LPT1 text") << QByteArray("\"0\"\r\n\"1\"\r\n");
-        QTest::newRow("printer-board text") << QByteArray("\"0\"\r\n\"0\"\r\n");
-        QTest::newRow("board template") << QByteArray("\"1\"\r\n\"0\"\r\n");
+        QTest::addColumn<int>("frames");
+        const int textChunks = int(
+            tickets::PrintChunks(tickets::Build_Print_Char("0001",
+                                                           {"Ng\xA9n h\xB5ng", "",
+                                                            "C\xB6m \xACn qu\xFD kh\xB8"
+                                                            "ch",
+                                                            ""},
+                                                           QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))))
+                .size());
+        QTest::newRow("printer-board text") << QByteArray("\"0\"\r\n\"0\"\r\n") << textChunks;
+        QTest::newRow("board template") << QByteArray("\"1\"\r\n\"0\"\r\n") << 3;
     }
-    void printedTicketWaitsOnDiskInItsLastAnswerWait() {
+    void printedTicketWaitsOnDiskBeforeItsLastFrame() {
         QFETCH(QByteArray, switches);
+        QFETCH(int, frames);
         Road r(switches);
-        platform::settingsStore()->setValue("Ports/LPT1", r.env.path("lp0"));
-        r.env.writeFile("lp0", "");
-        const QString dayName = queue::dayFileName(r.env.clock().wallNow().date());
-        QByteArray onDisk;
-        const auto snapshot = [&] {
-            if (onDisk.isEmpty()) onDisk = r.env.readFile(dayName);
+        const QDate today = r.env.clock().wallNow().date();
+        QList<int> onDisk; // slot 1 on disk as each frame to the board goes to the port
+        r.port->onWrite = [&](const QByteArray& bytes) {
+            if (bytes.startsWith("\x02"
+                                 "FE"))
+                onDisk << slot1OnDisk(today);
         };
-        // The board has the whole ticket when its last frame arrives; after an
-        // LPT1 ticket the first frame is the keypad's "F3".
-        QObject::connect(&r.bus, &sim::SimBus::ticketPrinted, &r.bus, snapshot);
-        QObject::connect(&r.bus, &sim::SimBus::frameReceived, &r.bus, [&](const sim::SimFrame& f) {
-            if (f.code == "F3") snapshot();
-        });
         r.bus.pressTicketKeys(0xFF, 0x1);
         r.poll(0xFF);
-        QVERIFY(!onDisk.isEmpty());
-        r.env.writeFile("snapshot.txt", onDisk);
-        queue::Queues restarted;
-        restarted.InitDefault();
-        queue::LockLine locks;
+        QCOMPARE(r.bus.printed().size(), 1);
+        QList<int> expected(frames - 1, queue::StatusEmpty);
+        expected << queue::StatusWaiting;
+        QCOMPARE(onDisk, expected);
+        QCOMPARE(slot1OnDisk(today), int(queue::StatusWaiting));
+        QCOMPARE(r.queues.KeyQueue[1].Next, 2);
+    }
+
+    // On LPT1 the number waits on disk before the ticket's last byte goes: when
+    // it is saved waiting, the printer has every byte but that one. A printer
+    // that then takes nothing more fails the print: the number goes back to
+    // unused, on disk too, and the keypad is still answered.
+    void lptTicketWaitsOnDiskBeforeItsLastByte_data() {
+        QTest::addColumn<bool>("refusesLastByte");
+        QTest::newRow("printed") << false;
+        QTest::newRow("printer full at the last byte") << true;
+    }
+    void lptTicketWaitsOnDiskBeforeItsLastByte() {
+        QFETCH(bool, refusesLastByte);
+        Road r("\"0\"\r\n\"1\"\r\n");
+        const QString fifo = r.env.path("lp0");
+        const QByteArray fifoName = QFile::encodeName(fifo);
+        QCOMPARE(::mkfifo(fifoName.constData(), 0600), 0);
+        platform::settingsStore()->setValue("Ports/LPT1", fifo);
+        const int readEnd = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(readEnd >= 0);
         const QDate today = r.env.clock().wallNow().date();
-        QCOMPARE(queue::loadDayFile(r.env.path("snapshot.txt"), today, restarted, locks),
-                 queue::LoadResult::Loaded);
-        QCOMPARE(restarted.KeyQueue[1].Num[1], "0001");
-        QCOMPARE(restarted.KeyQueue[1].Status[1], queue::StatusWaiting);
-        QCOMPARE(restarted.KeyQueue[1].Next, 2);
+        QByteArray printed;
+        QList<QPair<int, qsizetype>> saves; // slot 1 on disk, bytes the printer had, at each save
+        bool full = false;
+        r.issue->queuesChanged = [&] {
+            r.save();
+            if (!full) printed += drain(readEnd);
+            saves.append({slot1OnDisk(today), printed.size()});
+            if (!refusesLastByte || saves.last().first != queue::StatusWaiting) return;
+            full = true;
+            // The printer's buffer fills up: the last byte finds no room.
+            const int fill = ::open(fifoName.constData(), O_WRONLY | O_NONBLOCK);
+            const QByteArray block(4096, 'x');
+            while (::write(fill, block.constData(), size_t(block.size())) > 0) {
+            }
+            while (::write(fill, "x", 1) > 0) {
+            }
+            ::close(fill);
+        };
+        r.bus.pressTicketKeys(0xFF, 0x1);
+        r.poll(0xFF);
+        if (!refusesLastByte) printed += drain(readEnd);
+        ::close(readEnd);
+        const QByteArray ticket = tickets::lptTicketText("0001",
+                                                         {"Ng\xA9n h\xB5ng", "",
+                                                          "C\xB6m \xACn qu\xFD kh\xB8"
+                                                          "ch",
+                                                          ""},
+                                                         QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0)));
+        using Save = QPair<int, qsizetype>;
+        QList<Save> expected{{queue::StatusEmpty, 0}, {queue::StatusWaiting, ticket.size() - 1}};
+        if (refusesLastByte) expected << Save{queue::StatusEmpty, ticket.size() - 1};
+        QCOMPARE(saves, expected);
+        QCOMPARE(printed.left(ticket.size() - 1), ticket.chopped(1));
+        if (!refusesLastByte) QCOMPARE(printed, ticket);
+        const int after = refusesLastByte ? queue::StatusEmpty : queue::StatusWaiting;
+        QCOMPARE(slot1OnDisk(today), after);
+        QCOMPARE(int(r.queues.KeyQueue[1].Status[1]), after);
+        QCOMPARE(r.queues.KeyQueue[1].Next, 2);
+        QCOMPARE(r.framesTo(0xFF, "F3").size(), 1);
     }
 
     void aPrintedNumberSurvivesAKill() {

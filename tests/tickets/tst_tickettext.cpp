@@ -90,9 +90,9 @@ struct Sent {
 class RecordingBus : public PrinterBus {
 public:
     void SendCmd(quint8 addr, const QByteArray& code, const QByteArray& data9,
-                 const std::function<void()>& done) override {
+                 const std::function<void()>& beforeWrite) override {
+        if (beforeWrite) beforeWrite();
         sent.append({addr, code, data9, 0});
-        if (done) done();
     }
     void Delay(double seconds) override {
         if (!sent.isEmpty()) sent.last().delayAfter += seconds;
@@ -102,8 +102,10 @@ public:
 
 class FakeLpt : public platform::LinePrinter {
 public:
-    bool print(const QByteArray& b) override {
+    using platform::LinePrinter::print;
+    bool print(const QByteArray& b, const std::function<void()>& beforeLast) override {
         if (!works) return false;
+        if (beforeLast) beforeLast();
         printed += b;
         return true;
     }
@@ -252,14 +254,14 @@ private slots:
         QFETCH(int, board);
         RecordingBus bus;
         const QByteArray t = Build_Print_Char("0007", Plain, When);
-        QList<qsizetype> lastSentAfter; // frames sent when the last-frame callback ran
-        PrintDirect(bus, quint8(requester), t, [&] { lastSentAfter << bus.sent.size(); });
+        QList<qsizetype> beforeLastAfter; // frames sent when the before-the-last-frame step ran
+        PrintDirect(bus, quint8(requester), t, [&] { beforeLastAfter << bus.sent.size(); });
         if (board == 0) {
             QVERIFY(bus.sent.isEmpty());
-            QVERIFY(lastSentAfter.isEmpty());
+            QVERIFY(beforeLastAfter.isEmpty());
             return;
         }
-        QCOMPARE(lastSentAfter, QList<qsizetype>({bus.sent.size()}));
+        QCOMPARE(beforeLastAfter, QList<qsizetype>({bus.sent.size() - 1}));
         const QList<QByteArray> expected = PrintChunks(t);
         QCOMPARE(bus.sent.size(), expected.size());
         for (int i = 0; i < bus.sent.size(); ++i) {
@@ -298,8 +300,13 @@ private slots:
         // An existing one takes the bytes, ticket after ticket.
         env.writeFile("lp0", "");
         QVERIFY(lpt.print("one\r\n"));
-        QVERIFY(lpt.print(bytes({0x1d, 0x56, 0x42, 0x05})));
-        QCOMPARE(env.readFile("lp0"), "one\r\n" + bytes({0x1d, 0x56, 0x42, 0x05}));
+        // The step before the last byte finds the device holding every byte but that one.
+        QByteArrayList beforeLast;
+        QVERIFY(lpt.print(bytes({0x1d, 0x56, 0x42, 0x05}), [&] { beforeLast << env.readFile("lp0"); }));
+        QCOMPARE(beforeLast, QByteArrayList{"one\r\n" + bytes({0x1d, 0x56, 0x42})});
+        QVERIFY(lpt.print("x", [&] { beforeLast << env.readFile("lp0"); }));
+        QCOMPARE(beforeLast.size(), 2);
+        QCOMPARE(env.readFile("lp0"), "one\r\n" + bytes({0x1d, 0x56, 0x42, 0x05}) + "x");
     }
 
     // A printer that takes nothing never holds the station: a FIFO without a
