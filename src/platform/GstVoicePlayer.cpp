@@ -47,22 +47,29 @@ QString logName(const QString& path) {
     return escapedText(path);
 }
 
-// The sound server's sink when one answers, else a fake sink that keeps the real pace.
-GstElement* makeSink(QString& name) {
-    if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
-        gst_object_ref_sink(pulse);
-        g_object_set(pulse, "client-name", "quintaro", nullptr);
-        const bool reached = gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-        gst_element_set_state(pulse, GST_STATE_NULL);
-        if (reached) {
-            name = QStringLiteral("pulsesink");
-            return pulse;
+// The sound server's sink, or a fake sink that keeps the real pace. With
+// `probe` the server is asked first and `name` says which it is; otherwise
+// `name` (from an earlier probe) chooses.
+GstElement* makeSink(QString& name, bool probe) {
+    if (probe || name == QLatin1String("pulsesink")) {
+        if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
+            gst_object_ref_sink(pulse);
+            g_object_set(pulse, "client-name", "quintaro", nullptr);
+            bool reached = true;
+            if (probe) {
+                reached = gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+                gst_element_set_state(pulse, GST_STATE_NULL);
+            }
+            if (reached) {
+                name = QStringLiteral("pulsesink");
+                return pulse;
+            }
+            gst_object_unref(pulse);
         }
-        gst_object_unref(pulse);
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            qCInfo(lcPlayer) << "no sound server answers; the voice plays on a silent output";
     }
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true))
-        qCInfo(lcPlayer) << "no sound server answers; the voice plays on a silent output";
     GstElement* fake = gst_element_factory_make("fakesink", nullptr);
     if (!fake) return nullptr;
     gst_object_ref_sink(fake);
@@ -103,9 +110,7 @@ GstVoicePlayer::~GstVoicePlayer() {
 }
 
 QString GstVoicePlayer::sinkName() const {
-    for (const auto& p : pipes_)
-        if (p && p->bin) return p->sink;
-    return {};
+    return sink_;
 }
 
 GstVoicePlayer::Pipeline& GstVoicePlayer::pipeline(int i) {
@@ -115,13 +120,10 @@ GstVoicePlayer::Pipeline& GstVoicePlayer::pipeline(int i) {
         p->owner = this;
         p->index = i;
     }
-    if (!p->bin) build(*p);
     return *p;
 }
 
 void GstVoicePlayer::build(Pipeline& p) {
-    p.state = Pipeline::Empty;
-    p.rebuild = false;
     if (!initGstreamer()) return;
     p.bin = gst_element_factory_make("playbin", nullptr);
     if (!p.bin) {
@@ -130,44 +132,40 @@ void GstVoicePlayer::build(Pipeline& p) {
     }
     gst_object_ref_sink(p.bin);
     g_object_set(p.bin, "flags", PlayFlagAudio, nullptr);
-    if (GstElement* sink = makeSink(p.sink)) {
+    const bool probe = sink_.isEmpty(); // the sound server is asked once, and again after a failure
+    if (GstElement* sink = makeSink(sink_, probe)) {
         g_object_set(p.bin, "audio-sink", sink, nullptr);
         gst_object_unref(sink);
     }
+    if (probe) qCDebug(lcPlayer) << "the voice plays on" << sink_;
     GstBus* bus = gst_element_get_bus(p.bin);
     gst_bus_set_sync_handler(bus, &BusRelay::handle, &p, nullptr);
     gst_object_unref(bus);
-    gst_element_set_state(p.bin, GST_STATE_READY);
-    qCDebug(lcPlayer) << "pipeline" << p.index << "made, playing on" << p.sink;
 }
 
 void GstVoicePlayer::destroy(Pipeline& p) {
+    p.state = Pipeline::Empty;
     if (!p.bin) return;
     gst_element_set_state(p.bin, GST_STATE_NULL); // its threads have ended when this returns
+    ++p.serial;                                   // nothing older is posted any more
     GstBus* bus = gst_element_get_bus(p.bin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
     gst_object_unref(p.bin);
     p.bin = nullptr;
-    ++p.serial;
-    p.state = Pipeline::Empty;
 }
 
-// Back to rest (no file open, no stream on the sound server); the path stays
-// known, so the open file can be loaded again.
-void GstVoicePlayer::reset(Pipeline& p) {
-    if (p.bin && gst_element_set_state(p.bin, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) p.rebuild = true;
-    ++p.serial; // after the change: its threads have stopped, nothing older is posted any more
+// Back to rest, its playbin kept: no file open, no stream on the sound server.
+void GstVoicePlayer::rest(Pipeline& p) {
     p.state = Pipeline::Empty;
+    if (!p.bin) return;
+    if (gst_element_set_state(p.bin, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) destroy(p);
+    ++p.serial; // its threads have stopped: nothing older is posted any more
 }
 
 bool GstVoicePlayer::load(Pipeline& p, const QString& path, const Stamp& stamp) {
-    if (p.rebuild) {
-        destroy(p);
-        build(p);
-    } else if (p.state != Pipeline::Empty) {
-        reset(p);
-    }
+    rest(p);
+    if (!p.bin) build(p);
     p.path = path;
     p.stamp = stamp;
     p.lastUse = ++uses_;
@@ -185,9 +183,11 @@ bool GstVoicePlayer::load(Pipeline& p, const QString& path, const Stamp& stamp) 
     }
     g_object_set(p.bin, "uri", uri, nullptr);
     g_free(uri);
-    if (gst_element_set_state(p.bin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    // Made ready (the sound server's sink open, the file named), not paused:
+    // a sound server's sink prerolled ahead of its play would place the file
+    // the time it waited after its start, behind a silence that long.
+    if (gst_element_set_state(p.bin, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         qCWarning(lcPlayer) << "cannot play" << logName(path) << "on pipeline" << p.index;
-        p.rebuild = true;
         p.state = Pipeline::Failed;
         return false;
     }
@@ -199,7 +199,6 @@ void GstVoicePlayer::start(Pipeline& p) {
     p.lastUse = ++uses_;
     if (gst_element_set_state(p.bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         qCWarning(lcPlayer) << "cannot play" << logName(p.path) << "on pipeline" << p.index;
-        p.rebuild = true;
         p.state = Pipeline::Failed;
         return;
     }
@@ -312,7 +311,7 @@ void GstVoicePlayer::close() {
     current_ = -1;
     if (p.state == Pipeline::Playing) {
         qCDebug(lcPlayer) << "pipeline" << p.index << "stopped while playing" << logName(p.path);
-        reset(p); // silent at once, and no end follows
+        rest(p); // silent at once, and no end follows
     } else if (p.state == Pipeline::Ended || p.state == Pipeline::Failed) {
         scheduleTidy(); // after the step that closed it: the next file starts first
     }
@@ -339,7 +338,7 @@ void GstVoicePlayer::scheduleTidy() {
 // file and no stream on the sound server.
 void GstVoicePlayer::tidy() {
     for (auto& p : pipes_)
-        if (p && p->bin && (p->state == Pipeline::Ended || p->state == Pipeline::Failed)) reset(*p);
+        if (p && (p->state == Pipeline::Ended || p->state == Pipeline::Failed)) rest(*p);
 }
 
 void GstVoicePlayer::checkProgress() {
@@ -358,7 +357,7 @@ void GstVoicePlayer::checkProgress() {
     if (now - progressAt_ <= StallMs) return;
     qCWarning(lcPlayer) << "the sound of" << logName(p.path) << "stopped at" << (pos / 1000000)
                         << "ms; taken as ended";
-    reset(p);
+    rest(p);
     finish(playing_);
 }
 
@@ -414,7 +413,10 @@ void GstVoicePlayer::onError(int index, quint64 serial, const QString& text, boo
     Pipeline& p = *pipes_[size_t(index)];
     if (p.serial != serial || p.state == Pipeline::Failed) return;
     qCWarning(lcPlayer).noquote() << "cannot play" << logName(p.path) << ':' << escapedText(text);
-    if (sinkError) p.rebuild = true; // the sound server went away: a new sink at its next use
+    if (sinkError) { // the sound server went away: asked again, with a new playbin, at the next file
+        sink_.clear();
+        destroy(p);
+    }
     p.state = Pipeline::Failed;
     if (index != current_) return; // tried again when it is opened
     open_ = false;

@@ -16,21 +16,25 @@ typedef struct _GstMessage GstMessage;
 namespace platform {
 
 // The announcement player over GStreamer. It keeps two pipelines (playbin),
-// made at its first file and kept for its lifetime: the one the open file
-// plays in, and the other, where prepare() prerolls the next file (paused at
-// its start), so that its play() starts at once.
+// made at their first file and used again for every other: the one the open
+// file plays in, and the other, where prepare() readies the next file (the
+// sound server's sink open, the file named), so that its play() starts within
+// some milliseconds. The next file is not prerolled (paused with its first
+// samples at the sink): a PulseAudio sink's clock runs from the moment its
+// stream is made, so a file that waited paused would sound only that long
+// after its play().
 //
 // A file's done() is raised on the pipeline's end of stream, which the audio
 // sink posts only once it has played out its last sample: the next file never
 // cuts this one short, and a sound waiting for the chain starts after it.
 //
 // Files are matched by path and by what the file system says of them (inode,
-// size, modification time): a file rewritten since it was loaded is loaded
+// size, modification time): a file rewritten since it was readied is readied
 // again at its open(), and a file that failed is tried again at its next one.
 //
 // The sound goes to the sound server (PulseAudio, or PipeWire through its
-// PulseAudio service; PULSE_SERVER is honoured). Where none can be reached it
-// plays on a fake sink at the real pace, and every end is still reported.
+// PulseAudio service; PULSE_SERVER is honoured). Where none answers it plays
+// on a fake sink at the real pace, and every end is still reported.
 class GstVoicePlayer : public VoicePlayer {
     Q_OBJECT
 public:
@@ -62,13 +66,11 @@ public:
 private:
     struct Pipeline {
         GstElement* bin = nullptr;
-        QString sink;
-        std::atomic<quint64> serial{0}; // bumped at each reset: messages of an older file are dropped
+        std::atomic<quint64> serial{0}; // bumped when its playbin goes: messages of an older file are dropped
         enum State { Empty, Loaded, Playing, Ended, Failed } state = Empty;
         QString path; // absolute
         Stamp stamp;
         quint64 lastUse = 0;
-        bool rebuild = false; // its sink failed: made anew at its next use
         GstVoicePlayer* owner = nullptr;
         int index = 0;
     };
@@ -76,7 +78,7 @@ private:
     Pipeline& pipeline(int i);
     void build(Pipeline& p);
     void destroy(Pipeline& p);
-    void reset(Pipeline& p);
+    void rest(Pipeline& p);
     bool load(Pipeline& p, const QString& path, const Stamp& stamp);
     void start(Pipeline& p);
     int findLoaded(const QString& path, const Stamp& stamp, int except) const;
@@ -93,6 +95,7 @@ private:
 
     std::array<std::unique_ptr<Pipeline>, Pipelines> pipes_;
     QString fileName_;
+    QString sink_;     // the audio sink the sound server's answer chose
     int current_ = -1; // the open file's pipeline
     bool open_ = false;
     quint64 plays_ = 0;
