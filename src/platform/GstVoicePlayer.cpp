@@ -85,7 +85,9 @@ constexpr guint PlayFlagAudio = 0x2; // playbin: audio only (no video, no subtit
 struct BusRelay {
     static GstBusSyncReply handle(GstBus*, GstMessage* message, gpointer pipeline) {
         GstVoicePlayer::relay(message, *static_cast<GstVoicePlayer::Pipeline*>(pipeline));
-        return GST_BUS_DROP; // nothing is kept on the bus
+        // Kept on the bus and taken off it on the window thread: GStreamer 1.22
+        // loses memory (about 50 KB a file) when a sync handler drops them.
+        return GST_BUS_PASS;
     }
 };
 
@@ -150,6 +152,7 @@ void GstVoicePlayer::destroy(Pipeline& p) {
     ++p.serial;                                   // nothing older is posted any more
     GstBus* bus = gst_element_get_bus(p.bin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_bus_set_flushing(bus, TRUE); // its messages go with it
     gst_object_unref(bus);
     gst_object_unref(p.bin);
     p.bin = nullptr;
@@ -395,6 +398,20 @@ void GstVoicePlayer::relay(GstMessage* message, Pipeline& p) {
     default:
         break;
     }
+    if (!p.draining.exchange(true))
+        QMetaObject::invokeMethod(
+            owner, [owner, index] { owner->drain(index); }, Qt::QueuedConnection);
+}
+
+// Takes every message off a pipeline's bus (what matters was relayed as it came).
+void GstVoicePlayer::drain(int index) {
+    Pipeline& p = *pipes_[size_t(index)];
+    p.draining = false;
+    if (!p.bin) return;
+    GstBus* bus = gst_element_get_bus(p.bin);
+    while (GstMessage* message = gst_bus_pop(bus))
+        gst_message_unref(message);
+    gst_object_unref(bus);
 }
 
 void GstVoicePlayer::onEnd(int index, quint64 serial) {

@@ -66,6 +66,7 @@ public:
 private:
     struct Pipeline {
         GstElement* bin = nullptr;
+        std::atomic<bool> draining{false}; // a drain() of its bus is on its way
         std::atomic<quint64> serial{0}; // bumped when its playbin goes: messages of an older file are dropped
         enum State { Empty, Loaded, Playing, Ended, Failed } state = Empty;
         QString path; // absolute
@@ -90,6 +91,7 @@ private:
 
     friend struct BusRelay;
     static void relay(GstMessage* message, Pipeline& p); // on GStreamer's threads
+    void drain(int index);
     void onEnd(int index, quint64 serial);
     void onError(int index, quint64 serial, const QString& text, bool sinkError);
 
