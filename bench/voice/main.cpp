@@ -4,13 +4,10 @@
 //      between two completions less the length of the second file, and
 //  (b) the time from a call being queued to its first sound starting: the
 //      first completion less the first file's length.
-// The player raises a file's completion a little ahead of the file's last
-// sample (by the start latency it measures), so both are also measured on the
-// sound itself: the moments each file's pipeline reaches its end of media,
-// which are the ends of the sound, late by the same small detection delay.
+// The player raises a file's completion once its last sample has sounded.
 // Files are generated tones of known length in a temporary folder.
 
-#include "platform/ui/QtPlayers.h"
+#include "platform/VoicePlayer.h"
 #include "support/WavFile.h"
 #include "voice/SoundMain.h"
 
@@ -18,13 +15,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <vector>
 
 namespace {
@@ -58,25 +53,17 @@ int main(int argc, char** argv) {
     }
     voice::SoundMain sm;
     sm.LoadSoundTables(table, table, table);
-    sm.setPlayer(std::make_unique<platform::QtVoicePlayer>());
+    sm.setPlayer(platform::makeVoicePlayer());
 
     QElapsedTimer clock;
     clock.start();
     std::vector<double> ends, sounds;
-    QObject::connect(sm.mci(), &platform::VoicePlayer::done,
-                     [&](quint64) { ends.push_back(clock.nsecsElapsed() / 1e6); });
-    std::set<QMediaPlayer*> watched; // the player's pipelines, for the ends of the sound
-    auto watch = [&] {
-        for (QMediaPlayer* p : sm.mci()->findChildren<QMediaPlayer*>())
-            if (watched.insert(p).second) {
-                QObject::connect(p, &QMediaPlayer::mediaStatusChanged, [&](QMediaPlayer::MediaStatus s) {
-                    if (s == QMediaPlayer::EndOfMedia) sounds.push_back(clock.nsecsElapsed() / 1e6);
-                });
-                // The player releases pipelines it no longer keeps; a new one may take the address.
-                QObject::connect(p, &QObject::destroyed, [&watched, p] { watched.erase(p); });
-            }
-    };
-
+    QObject::connect(sm.mci(), &platform::VoicePlayer::done, [&](quint64) {
+        // A completion comes once the file has sounded: it is also the end of its sound.
+        ends.push_back(clock.nsecsElapsed() / 1e6);
+        sounds.push_back(ends.back());
+    });
+    auto watch = [] {};
     std::vector<double> gaps, firstSound, soundGaps, soundFirst;
     qsizetype threads = 0, files = 0; // after the first calls
     for (int c = 0; c < calls; ++c) {

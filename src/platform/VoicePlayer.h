@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace platform {
 
 // The announcement player: a file player driven by commands, like a
@@ -39,5 +42,10 @@ signals:
     // A played file ended (or a "Play" failed); `playId` is what that play() returned.
     void done(quint64 playId);
 };
+
+// The announcement player the voice makes (GstVoicePlayer); tests install fakes.
+using VoicePlayerFactory = std::function<std::unique_ptr<VoicePlayer>()>;
+std::unique_ptr<VoicePlayer> makeVoicePlayer();
+void setVoicePlayerFactory(VoicePlayerFactory factory); // empty restores the real player
 
 } // namespace platform

@@ -169,9 +169,13 @@ void SoundMain::MCIPLAYSOUND() {
 void SoundMain::playEntry(const Sound& s) {
     lastLang_ = s.lang;
     if (!mci_) return;
-    mci_->setFileName(tables.file(s.lang, s.sound));
+    playingFile_ = tables.file(s.lang, s.sound);
+    mci_->setFileName(playingFile_);
     mci_->open();
     awaited_ = mci_->play();
+    qCDebug(lcVoice, "mci plays \"%s\" (%s sound %d) as play %llu",
+            qPrintable(platform::escapedText(playingFile_)), languageName(quint8(s.lang)), s.sound,
+            static_cast<unsigned long long>(awaited_));
     prepareNext();
 }
 
@@ -182,6 +186,8 @@ void SoundMain::onDone(quint64 playId) {
         qCDebug(lcVoice) << "stale completion" << playId << "ignored; waiting for" << awaited_;
         return;
     }
+    qCDebug(lcVoice, "mci ended play %llu (\"%s\")", static_cast<unsigned long long>(playId),
+            qPrintable(platform::escapedText(playingFile_)));
     mci_Done(0);
 }
 
@@ -202,6 +208,7 @@ void SoundMain::PlaySound_out(platform::MediaPlayer& Mpl1, const QString& name) 
         return;
     }
     held_.reset();
+    qCDebug(lcVoice, "Mpl1 plays \"%s\"", qPrintable(platform::escapedText(name)));
     Mpl1.setFileName(name);
     Mpl1.play();
 }

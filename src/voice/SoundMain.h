@@ -115,6 +115,7 @@ private:
     const SoundOptions* options_ = nullptr;
     quint64 awaited_ = 0; // the play whose completion is the chain's next step
     int lastLang_ = 0;    // the language of the entry played last
+    QString playingFile_; // the file of play `awaited_`, for the log
 
     struct Call {
         bool open = false;
