@@ -134,11 +134,18 @@ void GstVoicePlayer::build(Pipeline& p) {
     }
     gst_object_ref_sink(p.bin);
     g_object_set(p.bin, "flags", PlayFlagAudio, nullptr);
-    const bool probe = sink_.isEmpty(); // the sound server is asked once, and again after a failure
+    // The sound server is asked at the first pipeline, after a failure of its
+    // sink, and now and then while none answered.
+    const bool probe = sink_.isEmpty() || (sink_ == QLatin1String("fakesink") && reprobeDue());
+    if (probe) probedAt_ = clock_.elapsed();
+    const QString before = sink_;
     if (GstElement* sink = makeSink(sink_, probe)) {
         g_object_set(p.bin, "audio-sink", sink, nullptr);
         gst_object_unref(sink);
     }
+    p.sink = sink_;
+    if (before == QLatin1String("fakesink") && sink_ == QLatin1String("pulsesink"))
+        qCInfo(lcPlayer) << "a sound server answers now; the voice plays on it";
     if (probe) qCDebug(lcPlayer) << "the voice plays on" << sink_;
     GstBus* bus = gst_element_get_bus(p.bin);
     gst_bus_set_sync_handler(bus, &BusRelay::handle, &p, nullptr);
@@ -166,8 +173,14 @@ void GstVoicePlayer::rest(Pipeline& p) {
     ++p.serial; // its threads have stopped: nothing older is posted any more
 }
 
+bool GstVoicePlayer::reprobeDue() const {
+    return clock_.elapsed() - probedAt_ >= reprobeMs_;
+}
+
 bool GstVoicePlayer::load(Pipeline& p, const QString& path, const Stamp& stamp) {
     rest(p);
+    // A pipeline on the silent output is made again once the server may be up.
+    if (p.bin && p.sink == QLatin1String("fakesink") && reprobeDue()) destroy(p);
     if (!p.bin) build(p);
     p.path = path;
     p.stamp = stamp;

@@ -54,6 +54,11 @@ public:
     // no sound server); empty before the first file.
     QString sinkName() const;
 
+    // With no sound server, how often a pipeline about to take a file asks
+    // again (a station started before the sound server has its voice once the
+    // server is up).
+    void setReprobeMs(qint64 ms) { reprobeMs_ = ms; }
+
     static constexpr int Pipelines = 2;
     static constexpr qint64 StallMs = 3000; // a play whose sound does not advance this long has ended
 
@@ -69,6 +74,7 @@ private:
         std::atomic<bool> draining{false}; // a drain() of its bus is on its way
         std::atomic<quint64> serial{0}; // bumped when its playbin goes: messages of an older file are dropped
         enum State { Empty, Loaded, Playing, Ended, Failed } state = Empty;
+        QString sink; // the audio sink it was built with
         QString path; // absolute
         Stamp stamp;
         quint64 lastUse = 0;
@@ -77,6 +83,7 @@ private:
     };
 
     Pipeline& pipeline(int i);
+    bool reprobeDue() const;
     void build(Pipeline& p);
     void destroy(Pipeline& p);
     void rest(Pipeline& p);
@@ -97,7 +104,9 @@ private:
 
     std::array<std::unique_ptr<Pipeline>, Pipelines> pipes_;
     QString fileName_;
-    QString sink_;     // the audio sink the sound server's answer chose
+    QString sink_; // the audio sink the sound server's last answer chose
+    qint64 probedAt_ = 0;
+    qint64 reprobeMs_ = 30000;
     int current_ = -1; // the open file's pipeline
     bool open_ = false;
     quint64 plays_ = 0;
