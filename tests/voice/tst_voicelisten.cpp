@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -55,11 +54,10 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-// A failure's message: the faults, and what was heard printed in full (a
-// test message is cut at about a thousand characters).
-QByteArray failure(const QString& heard, const QStringList& faults) {
-    std::fprintf(stderr, "%s", qPrintable(heard));
-    return QStringLiteral("%1 faults (what was heard is printed above):\n%2")
+// A failure's message: the faults (what was heard is logged in full before:
+// a message is cut at about a thousand characters).
+QByteArray faultList(const QStringList& faults) {
+    return QStringLiteral("%1 faults (what was heard is in the log above):\n%2")
         .arg(faults.size())
         .arg(faults.join(QLatin1Char('\n')))
         .toLocal8Bit();
@@ -203,10 +201,8 @@ private slots:
 
         const std::vector<HeardRun> runs = alignHeard(expected, heard);
         const QStringList faults = faultsOf(runs);
-        if (!faults.isEmpty())
-            QFAIL(
-                failure(QStringLiteral("paplay, as heard:\n") + describeRuns(runs, toneNames, FileMs), faults)
-                    .constData());
+        qInfo().noquote() << "paplay, as heard:\n" + describeRuns(runs, toneNames, FileMs);
+        QVERIFY2(faults.isEmpty(), faultList(faults).constData());
     }
 
     // A whole call, as the station makes it: the notification and the spoken
@@ -287,11 +283,9 @@ private slots:
             faults
                 << QStringLiteral("the timed sound sounded with the call for %1 ms").arg(contact, 0, 'f', 0);
 
-        if (!faults.isEmpty())
-            QFAIL(failure(QStringLiteral("the call, as heard:\n") + describeRuns(runs, toneNames, FileMs) +
-                              QStringLiteral("the timed sound:\n") + describeSegments(timed, toneNames),
-                          faults)
-                      .constData());
+        qInfo().noquote() << "the call, as heard:\n" + describeRuns(runs, toneNames, FileMs) +
+                                 "the timed sound:\n" + describeSegments(timed, toneNames);
+        QVERIFY2(faults.isEmpty(), faultList(faults).constData());
     }
 };
 
