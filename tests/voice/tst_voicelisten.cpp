@@ -27,6 +27,9 @@ constexpr double TimedMs = 400;   // the timed sound
 constexpr double Peak = 8000;     // the tones' peak sample value (writeToneWav)
 constexpr double WholePart = 0.9; // an entry is heard for at least this part of its length
 constexpr double MaxOverlapMs = 10;
+// One call is one announcement: a pause this long between two of its entries
+// is a fault however busy the machine (the files are at hand, prepared).
+constexpr double MaxGapMs = 1000;
 // The timed sound never sounds with the call: what the analysis places at the
 // same time is within its precision (the edges of a tone are placed to a few ms).
 constexpr double TimedContactMs = 5;
@@ -131,6 +134,10 @@ class TestVoiceListen : public QObject {
                                   .arg(name)
                                   .arg(r.entries)
                                   .arg(r.heardMs, 0, 'f', 0);
+                if (r.gapBeforeMs > MaxGapMs)
+                    faults << QStringLiteral("%1 starts %2 ms after the entry before")
+                                  .arg(name)
+                                  .arg(r.gapBeforeMs, 0, 'f', 0);
                 if (r.gapBeforeMs < -MaxOverlapMs)
                     faults << QStringLiteral("%1 overlaps the entry before by %2 ms")
                                   .arg(name)
