@@ -251,7 +251,7 @@ private slots:
         due.setSingleShot(true);
         connect(&due, &QTimer::timeout, this, [&] {
             timedDue = true;
-            heldByCall = sm.mci()->mode() == platform::VoicePlayer::Playing;
+            heldByCall = sm.mci()->mode() == platform::VoicePlayer::Playing || !sm.IsSoundQueueEmpty();
             sm.PlaySound_out(*mpl1, timedFile);
         });
         auto play = [&] {
