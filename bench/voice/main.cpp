@@ -123,7 +123,13 @@ int main(int argc, char** argv) {
                 qPrintable(pulse.server()), calls, fileMs, WarmUpCalls);
     printSample("start", sample(0));
 
-    std::vector<double> parts, gaps; // of the calls measured
+    // Of the calls measured; their room is taken (and touched) now, so that
+    // it does not count in the growth of the resident size.
+    std::vector<double> parts, gaps;
+    parts.assign(size_t(calls) * 10, 0);
+    parts.clear();
+    gaps.assign(size_t(calls) * 10, 0);
+    gaps.clear();
     int lost = 0, extra = 0, overlaps = 0;
     std::vector<Sample> samples;
     for (int c = 0; c < WarmUpCalls + calls; ++c) {
