@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     std::printf("gap between entries: median %.1f ms, 90th percentile %.1f ms, worst %.1f ms "
                 "(%zu gaps; %d overlaps of more than 10 ms, the worst %.1f ms)\n",
                 at(gaps, 0.5), at(gaps, 0.9), at(gaps, 1.0), gaps.size(), overlaps,
-                -std::min(0.0, at(gaps, 0.0)));
+                std::max(0.0, -at(gaps, 0.0)));
     if (samples.size() >= 2) {
         const Sample &first = samples.front(), &last = samples.back();
         std::printf(
