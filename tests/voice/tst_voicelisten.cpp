@@ -1,0 +1,304 @@
+// The announcements as a listener hears them: the station's voice core on the
+// real players, playing into a private sound server whose output is recorded
+// and analysed. Every sound file is a tone of its own frequency, so the
+// recording tells which file sounded when, and for how long.
+
+#include "platform/ui/QtPlayers.h"
+#include "voice/SoundMain.h"
+
+#include "support/PrivatePulse.h"
+#include "support/TestEnv.h"
+#include "support/WavFile.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using voice::LangChi;
+using voice::LangEng;
+using voice::LangViet;
+
+namespace {
+
+constexpr double FileMs = 200;    // every announcement file
+constexpr double TimedMs = 400;   // the timed sound
+constexpr double Peak = 8000;     // the tones' peak sample value (writeToneWav)
+constexpr double WholePart = 0.9; // an entry is heard for at least this part of its length
+constexpr double MaxOverlapMs = 10;
+// One call is one announcement: a pause this long between two of its entries
+// is a fault however busy the machine (the files are at hand, prepared).
+constexpr double MaxGapMs = 1000;
+// The timed sound never sounds with the call: what the analysis places at the
+// same time is within its precision (the edges of a tone are placed to a few ms).
+constexpr double TimedContactMs = 5;
+// The timed sound plays on the media player, whose start under load loses some
+// tens of ms of the file (up to 40 ms seen with every core busy): what is asked
+// of it here is that it plays, apart from the call.
+constexpr double TimedPart = 0.5;
+
+struct Options : voice::SoundOptions {
+    std::array<bool, 3> boxes{};
+    bool languageChecked(int box) const override { return boxes.at(size_t(box)); }
+    bool versionTwo() const override { return false; }
+    bool joinNumber() const override { return false; }
+};
+
+// The sounds of the worked example's call (counter 2 calls 0012, floor " 3") per language.
+std::vector<int> exampleSounds(int lang) {
+    std::vector<int> s{voice::snd::Notify, 10, 0, 0, 1, 2, 11, 2, 16, 3};
+    if (lang == LangChi) s.push_back(17);
+    return s;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// A failure's message: the faults (what was heard is logged in full before:
+// a message is cut at about a thousand characters).
+QByteArray faultList(const QStringList& faults) {
+    return QStringLiteral("%1 faults (what was heard is in the log above):\n%2")
+        .arg(faults.size())
+        .arg(faults.join(QLatin1Char('\n')))
+        .toLocal8Bit();
+}
+
+QString languageName(int lang) {
+    return lang == LangViet  ? QStringLiteral("V")
+           : lang == LangEng ? QStringLiteral("E")
+                             : QStringLiteral("C");
+}
+
+} // namespace
+
+class TestVoiceListen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    PrivatePulse pulse;
+    std::vector<int> freqs;
+    QStringList toneNames;
+    std::map<std::pair<int, int>, int> toneOf; // (language, sound) -> tone
+    QStringList tables[3];                     // Vietnamese, English, Chinese lists
+    int timedTone = -1, ringTone = -1;
+    QString timedFile;
+
+    int addTone(const QString& name, const QString& path, double ms) {
+        const int tone = int(freqs.size());
+        freqs.push_back(500 + 150 * tone); // on the 50 Hz grid of the 20 ms windows, 3 bins apart
+        toneNames << name;
+        if (!writeToneWav(path, ms / 1000, freqs.back(), PrivatePulse::Rate)) return -1;
+        return tone;
+    }
+
+    // Records the sink while `play` runs until `over`, and some silence after.
+    std::vector<ToneSegment> record(const std::function<void()>& play, const std::function<bool()>& over,
+                                    QString* error) {
+        ToneAnalyser analyser(freqs, Peak);
+        PulseRecorder recorder(pulse, [&](const qint16* s, qsizetype n) { analyser.feed(s, n); });
+        if (!recorder.start()) {
+            *error = recorder.error();
+            return {};
+        }
+        play();
+        if (!waitUntil(over, 60000)) *error = QStringLiteral("the sounds did not end within 60 s");
+        const double overAt = recorder.ms();
+        waitUntil([&] { return recorder.ms() >= overAt + 400 && analyser.silentWindowsAtEnd() >= 15; },
+                  10000);
+        recorder.stop();
+        return analyser.segments();
+    }
+
+    // What is wrong with the entries as heard.
+    QStringList faultsOf(const std::vector<HeardRun>& runs) const {
+        QStringList faults;
+        for (const HeardRun& r : runs) {
+            const QString name = toneNames.value(r.tone);
+            if (!r.heard) {
+                faults << QStringLiteral("%1 never heard in its place").arg(name);
+            } else if (r.entries == 0) {
+                faults
+                    << QStringLiteral("%1 heard out of place at %2 ms").arg(name).arg(r.startMs, 0, 'f', 0);
+            } else {
+                if (r.heardMs < WholePart * r.entries * FileMs)
+                    faults << QStringLiteral("%1 (x%2) heard for %3 of %4 ms")
+                                  .arg(name)
+                                  .arg(r.entries)
+                                  .arg(r.heardMs, 0, 'f', 0)
+                                  .arg(r.entries * FileMs, 0, 'f', 0);
+                if (r.heardMs > (r.entries + 0.5) * FileMs)
+                    faults << QStringLiteral("%1 (x%2) heard for %3 ms: more than its entries")
+                                  .arg(name)
+                                  .arg(r.entries)
+                                  .arg(r.heardMs, 0, 'f', 0);
+                if (r.gapBeforeMs > MaxGapMs)
+                    faults << QStringLiteral("%1 starts %2 ms after the entry before")
+                                  .arg(name)
+                                  .arg(r.gapBeforeMs, 0, 'f', 0);
+                if (r.gapBeforeMs < -MaxOverlapMs)
+                    faults << QStringLiteral("%1 overlaps the entry before by %2 ms")
+                                  .arg(name)
+                                  .arg(-r.gapBeforeMs, 0, 'f', 0);
+            }
+        }
+        return faults;
+    }
+
+private slots:
+    void initTestCase() {
+        env = std::make_unique<TestEnv>();
+        if (!pulse.start()) QFAIL(qPrintable(pulse.error()));
+        const int langs[3] = {LangViet, LangEng, LangChi}; // the order of the language lists
+        for (int l = 0; l < 3; ++l) {
+            for (int s = 0; s < voice::snd::Count; ++s)
+                tables[l] << QString();
+            for (int s : exampleSounds(LangChi)) {
+                const QString file = env->path(QStringLiteral("%1%2.wav").arg(languageName(langs[l])).arg(s));
+                const int tone = addTone(languageName(langs[l]) + QString::number(s), file, FileMs);
+                QVERIFY(tone >= 0);
+                toneOf[{langs[l], s}] = tone;
+                tables[l][s] = file;
+            }
+        }
+        timedFile = env->path(QStringLiteral("timed.wav"));
+        timedTone = addTone(QStringLiteral("timed"), timedFile, TimedMs);
+        ringTone = addTone(QStringLiteral("ringin"), env->path(QStringLiteral("ringin.wav")), FileMs);
+        QVERIFY(timedTone >= 0 && ringTone >= 0);
+    }
+    void cleanupTestCase() {
+        pulse.stop();
+        env.reset();
+    }
+
+    // The control: the sound server's own player, one file after another, is
+    // heard whole and in order by the same recording and analysis.
+    void serverPlayerHeardWhole() {
+        const QString paplay = QStandardPaths::findExecutable(QStringLiteral("paplay"));
+        QVERIFY2(!paplay.isEmpty(), "the program paplay is missing (Debian package pulseaudio-utils)");
+        QStringList files;
+        std::vector<int> expected;
+        for (int lang : {LangViet, LangChi})
+            for (int s : exampleSounds(lang)) {
+                files << tables[lang == LangViet ? 0 : 2][s];
+                expected.push_back(toneOf[{lang, s}]);
+            }
+        QProcess p;
+        int next = 0;
+        bool over = false;
+        QStringList failed;
+        auto playNext = [&] {
+            if (next > 0 && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0))
+                failed << files[next - 1] + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(p.readAllStandardError());
+            if (next == files.size()) {
+                over = true;
+                return;
+            }
+            p.start(paplay, {QStringLiteral("--server=") + pulse.server(), files[next++]});
+        };
+        connect(&p, &QProcess::finished, this, playNext);
+        QString error;
+        const std::vector<ToneSegment> heard = record(
+            playNext, [&] { return over; }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+
+        const std::vector<HeardRun> runs = alignHeard(expected, heard);
+        const QStringList faults = faultsOf(runs);
+        qInfo().noquote() << "paplay, as heard:\n" + describeRuns(runs, toneNames, FileMs);
+        QVERIFY2(faults.isEmpty(), faultList(faults).constData());
+    }
+
+    // A whole call, as the station makes it: the notification and the spoken
+    // call of each checked language, on the voice player; a timed sound falls
+    // due on Mpl1 while it sounds, and waits for the call to end.
+    void callHeardWhole_data() {
+        QTest::addColumn<std::vector<int>>("languages");
+        QTest::newRow("worked example: Vietnamese, Chinese (21 entries)")
+            << std::vector<int>{LangViet, LangChi};
+        QTest::newRow("Vietnamese, English (20 entries)") << std::vector<int>{LangViet, LangEng};
+    }
+    void callHeardWhole() {
+        QFETCH(std::vector<int>, languages);
+        Options options;
+        for (int lang : languages)
+            options.boxes[lang == LangViet ? 0 : lang == LangEng ? 1 : 2] = true;
+        voice::SoundMain sm;
+        sm.setOptions(&options);
+        sm.LoadSoundTables(tables[0], tables[1], tables[2]);
+        sm.InitSoundQueue();
+        sm.setPlayer(platform::makeVoicePlayer());
+        sm.Snd_init();
+        std::unique_ptr<platform::MediaPlayer> mpl1 = platform::makeMediaPlayer();
+        sm.setMpl1(mpl1.get());
+        bool timedEnded = false;
+        connect(mpl1.get(), &platform::MediaPlayer::endOfStream, this, [&] {
+            timedEnded = true;
+            sm.PlayNextQueued(*mpl1);
+        });
+
+        std::vector<int> expected;
+        for (int lang : languages)
+            for (int s : exampleSounds(lang))
+                expected.push_back(toneOf[{lang, s}]);
+
+        const QString formats = QStringLiteral(" 20012    3");
+        bool timedDue = false, heldByCall = false;
+        QTimer due;
+        due.setSingleShot(true);
+        connect(&due, &QTimer::timeout, this, [&] {
+            timedDue = true;
+            heldByCall = sm.mci()->mode() == platform::VoicePlayer::Playing || !sm.IsSoundQueueEmpty();
+            sm.PlaySound_out(*mpl1, timedFile);
+        });
+        auto play = [&] {
+            for (int lang : languages) {
+                sm.PlayFormatNewNotify(formats.left(6), quint8(lang));
+                sm.PlayCallNewModify(formats, quint8(lang));
+            }
+            due.start(int(FileMs * 5)); // in the middle of the first language
+        };
+        auto over = [&] {
+            return timedDue && timedEnded && sm.IsSoundQueueEmpty() &&
+                   sm.mci()->mode() != platform::VoicePlayer::Playing;
+        };
+        QString error;
+        const std::vector<ToneSegment> heard = record(play, over, &error);
+        QVERIFY2(heldByCall, "the timed sound fell due after the call had ended");
+        std::vector<ToneSegment> call, timed;
+        for (const ToneSegment& s : heard)
+            (s.tone == timedTone ? timed : call).push_back(s);
+        const std::vector<HeardRun> runs = alignHeard(expected, call);
+        QStringList faults = faultsOf(runs);
+        if (!error.isEmpty()) faults.prepend(error);
+
+        double timedHeard = 0;
+        for (const ToneSegment& t : timed)
+            timedHeard += t.lengthMs;
+        if (timedHeard < TimedPart * TimedMs)
+            faults << QStringLiteral("the timed sound heard for %1 of %2 ms")
+                          .arg(timedHeard, 0, 'f', 0)
+                          .arg(TimedMs);
+        double contact = 0;
+        for (const ToneSegment& t : timed)
+            for (const ToneSegment& c : call)
+                contact = std::max(contact, std::min(t.endMs(), c.endMs()) - std::max(t.startMs, c.startMs));
+        if (contact > TimedContactMs)
+            faults
+                << QStringLiteral("the timed sound sounded with the call for %1 ms").arg(contact, 0, 'f', 0);
+
+        qInfo().noquote() << "the call, as heard:\n" + describeRuns(runs, toneNames, FileMs) +
+                                 "the timed sound:\n" + describeSegments(timed, toneNames);
+        QVERIFY2(faults.isEmpty(), faultList(faults).constData());
+    }
+};
+
+QTEST_MAIN(TestVoiceListen)
+#include "tst_voicelisten.moc"
