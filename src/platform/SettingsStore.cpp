@@ -359,8 +359,8 @@ IniText readIni(QByteArrayView data) {
                 group.clear();
             else if (name.compare("%general", Qt::CaseInsensitive) == 0)
                 group = QString::fromLatin1(name.sliced(1));
-            else
-                group = unescapedKey(QString::fromUtf8(name));
+            else if ((group = unescapedKey(QString::fromUtf8(name))).isEmpty())
+                group = QStringLiteral("/"); // a section without a name: its keys are no values, as below
             sectionEnd = pastLineEnd(data, line.end);
             continue;
         }
@@ -370,6 +370,9 @@ IniText readIni(QByteArrayView data) {
         if (key.isEmpty()) continue;
         IniText::Value v;
         v.key = group.isEmpty() ? key : group + u'/' + key;
+        // A key QSettings cannot reach is no value: one in a section without
+        // a name, or that starts or ends with a '\\' or holds two in a row.
+        if (v.key.startsWith(u'/') || v.key.endsWith(u'/') || v.key.contains(QLatin1String("//"))) continue;
         const QByteArrayView written = data.sliced(line.equals + 1, line.end - line.equals - 1);
         v.text = unescapedValue(QString::fromUtf8(written).trimmed());
         v.textStart = line.equals + 1;
@@ -478,8 +481,12 @@ QByteArray withChanges(const QByteArray& bytes, const IniText& ini, const QList<
     for (const Edit& e : edits) {
         if (e.from < done) continue; // cannot happen: values' lines never overlap
         out += QByteArrayView(bytes).sliced(done, e.from - done);
-        if (e.kind != Kind::Replace && !out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+        if (e.kind != Kind::Replace && !out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) {
+            // A backslash that ends the text would continue its last line
+            // onto the new one; a blank line after it ends that line first.
+            if (out.endsWith('\\')) out += eol;
             out += eol;
+        }
         if (e.kind == Kind::Append && !QByteArrayView(out).trimmed().isEmpty()) out += eol;
         out += e.text;
         done = e.to;
