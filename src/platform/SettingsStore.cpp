@@ -326,29 +326,36 @@ QByteArray lineEndOf(QByteArrayView data) {
     return "\n";
 }
 
-// A settings text read as QSettings reads it, with where each value stands.
-struct IniText {
-    struct Value {
-        QString key; // "Group/key"
-        QString text;
+bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) return false;
+    return true;
+}
+
+// A value of a settings text and where it stands.
+struct IniValue {
+    QString key; // "Group/key"
+    QString text;
+    struct Place {
         qsizetype textStart, textEnd; // the value as written, without the blanks around it
         qsizetype lineStart, lineEnd; // its whole lines, their line end included
-    };
-    QList<Value> values;                // in file order; a key written twice is here twice
-    QHash<QString, qsizetype> groupEnd; // where a new key of a group goes: after the last
-                                        // value of the group's last section, else its header
+    } place;
 };
 
-IniText readIni(QByteArrayView data) {
-    IniText ini;
-    ini.values.reserve(data.count('\n') + 1);
+// Reads a settings text as QSettings reads it: calls onValue(IniValue&&) for
+// each value in file order (a key written twice comes twice, and the last
+// counts) and, when `groupEnd` is given, notes there where a new key of each
+// group goes: after the last value of its last section, else its header.
+template <class OnValue>
+void readIni(QByteArrayView data, OnValue&& onValue, QHash<QString, qsizetype>* groupEnd = nullptr) {
     QString group;
     qsizetype sectionEnd = -1; // of the section being read; none before the first holds a value
-    qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0; // a UTF-8 byte order mark
     auto endSection = [&] {
-        if (sectionEnd >= 0) ini.groupEnd.insert(group, sectionEnd);
+        if (groupEnd && sectionEnd >= 0) groupEnd->insert(group, sectionEnd);
     };
+    qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0; // a UTF-8 byte order mark
     IniLine line;
+    IniValue v;
     while (nextIniLine(data, pos, line)) {
         const QByteArrayView text = data.sliced(line.start, line.end - line.start);
         if (text.startsWith('[')) {
@@ -365,31 +372,40 @@ IniText readIni(QByteArrayView data) {
             continue;
         }
         if (line.equals < 0) continue;
-        const QString key =
-            unescapedKey(QString::fromUtf8(data.sliced(line.start, line.equals - line.start).trimmed()));
+        const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
         if (key.isEmpty()) continue;
-        IniText::Value v;
-        v.key = group.isEmpty() ? key : group + u'/' + key;
+        if (isAscii(key) && !key.contains('\\') && !key.contains('%')) {
+            // The common case, in one allocation.
+            v.key.clear();
+            v.key.reserve(group.size() + 1 + key.size());
+            if (!group.isEmpty()) v.key.append(group).append(u'/');
+            v.key.append(QLatin1StringView(key));
+        } else {
+            const QString k = unescapedKey(QString::fromUtf8(key));
+            v.key = group.isEmpty() ? k : group + u'/' + k;
+        }
         // A key QSettings cannot reach is no value: one in a section without
         // a name, or that starts or ends with a '\\' or holds two in a row.
-        if (v.key.startsWith(u'/') || v.key.endsWith(u'/') || v.key.contains(QLatin1String("//"))) continue;
+        if (v.key.isEmpty() || v.key.startsWith(u'/') || v.key.endsWith(u'/') ||
+            v.key.contains(QLatin1String("//")))
+            continue;
         const QByteArrayView written = data.sliced(line.equals + 1, line.end - line.equals - 1);
         v.text = unescapedValue(QString::fromUtf8(written).trimmed());
-        v.textStart = line.equals + 1;
-        while (v.textStart < line.end && isLineBlank(data[v.textStart]))
-            ++v.textStart;
-        v.textEnd = line.end;
-        while (v.textEnd > v.textStart && isLineBlank(data[v.textEnd - 1]))
-            --v.textEnd;
-        v.lineStart = line.start;
-        while (v.lineStart > 0 && isLineBlank(data[v.lineStart - 1]))
-            --v.lineStart;
-        v.lineEnd = pastLineEnd(data, line.end);
-        sectionEnd = v.lineEnd;
-        ini.values.append(std::move(v));
+        IniValue::Place& p = v.place;
+        p.textStart = line.equals + 1;
+        while (p.textStart < line.end && isLineBlank(data[p.textStart]))
+            ++p.textStart;
+        p.textEnd = line.end;
+        while (p.textEnd > p.textStart && isLineBlank(data[p.textEnd - 1]))
+            --p.textEnd;
+        p.lineStart = line.start;
+        while (p.lineStart > 0 && isLineBlank(data[p.lineStart - 1]))
+            --p.lineStart;
+        p.lineEnd = pastLineEnd(data, line.end);
+        sectionEnd = p.lineEnd;
+        onValue(std::move(v));
     }
     endSection();
-    return ini;
 }
 
 using Change = std::pair<QString, std::optional<QString>>; // "Group/key", its text or nullopt to remove
@@ -416,13 +432,14 @@ QList<Change> lastChanges(const QList<Change>& changes) {
 // last value of its group or, for a group the text does not hold, in a new
 // group at the end. Every other byte (comments, lines that are no value)
 // stays as it is, and new lines take the text's line end.
-// `ini` is `bytes` as read, `changes` the last change of each key.
-QByteArray withChanges(const QByteArray& bytes, const IniText& ini, const QList<Change>& changes) {
-    QHash<QString, QList<qsizetype>> at; // where each changed key stands
-    for (const auto& c : changes)
-        at.insert(c.first, {});
-    for (qsizetype i = 0; i < ini.values.size(); ++i)
-        if (const auto it = at.find(ini.values[i].key); it != at.end()) it->append(i);
+// Where the keys a save changes stand in a text, and where new keys of each group go.
+struct Places {
+    QHash<QString, QList<IniValue::Place>> of; // each changed key's values, in file order
+    QHash<QString, qsizetype> groupEnd;
+};
+
+// `places` are those of `bytes`, `changes` the last change of each key.
+QByteArray withChanges(const QByteArray& bytes, const Places& places, const QList<Change>& changes) {
     const QByteArray eol = lineEndOf(bytes);
 
     enum class Kind { Replace, Insert, Append };
@@ -436,14 +453,14 @@ QByteArray withChanges(const QByteArray& bytes, const IniText& ini, const QList<
     QStringList newGroups;
     QHash<QString, QByteArray> newLines;
     for (const auto& [key, text] : changes) {
-        const auto found = at.constFind(key);
-        if (!found->isEmpty()) {
+        const QList<IniValue::Place> found = places.of.value(key);
+        if (!found.isEmpty()) {
             if (text) {
-                const IniText::Value& v = ini.values[found->last()];
-                edits.append({v.textStart, v.textEnd, escapedValue(*text), Kind::Replace});
+                edits.append(
+                    {found.last().textStart, found.last().textEnd, escapedValue(*text), Kind::Replace});
             } else {
-                for (const qsizetype i : *found)
-                    edits.append({ini.values[i].lineStart, ini.values[i].lineEnd, {}, Kind::Replace});
+                for (const IniValue::Place& p : found)
+                    edits.append({p.lineStart, p.lineEnd, {}, Kind::Replace});
             }
             continue;
         }
@@ -451,8 +468,8 @@ QByteArray withChanges(const QByteArray& bytes, const IniText& ini, const QList<
         const QString group = groupOf(key);
         const QByteArray line =
             escapedKey(group.isEmpty() ? key : key.mid(group.size() + 1)) + '=' + escapedValue(*text) + eol;
-        const auto end = ini.groupEnd.constFind(group);
-        if (end == ini.groupEnd.cend()) {
+        const auto end = places.groupEnd.constFind(group);
+        if (end == places.groupEnd.cend()) {
             if (!newLines.contains(group)) newGroups << group;
             newLines[group] += line;
         } else if (const auto edit = insertOf.constFind(group); edit != insertOf.cend()) {
@@ -518,10 +535,7 @@ QByteArray SettingsStore::format(const Entries& entries) {
 SettingsStore::Entries SettingsStore::parse(const QByteArray& bytes) {
     Entries entries;
     QHash<QString, qsizetype> at;
-    IniText ini = readIni(bytes);
-    entries.reserve(ini.values.size());
-    at.reserve(ini.values.size());
-    for (IniText::Value& v : ini.values) {
+    readIni(bytes, [&](IniValue&& v) {
         // A key written twice keeps its first place and its last value, as in QSettings.
         const auto it = at.constFind(v.key);
         if (it != at.cend()) {
@@ -530,7 +544,7 @@ SettingsStore::Entries SettingsStore::parse(const QByteArray& bytes) {
             at.insert(v.key, entries.size());
             entries.append({std::move(v.key), std::move(v.text)});
         }
-    }
+    });
     return entries;
 }
 
@@ -643,18 +657,24 @@ void SettingsStore::sync() {
                   qPrintable(path_));
         return;
     }
-    const IniText before = readIni(current);
     const QList<Change> last = lastChanges(changes);
-    const QByteArray saved = withChanges(current, before, last);
-    const Entries after = parse(saved);
     // The new text must read as the old one with the changes made, and stay
     // readable: a double quote left open at the end of a hand-edited file
     // would take a group added after it into its value, and a store past the
     // size limit would not be read at all. Such a file is kept as it is.
     QHash<QString, QString> expected;
-    expected.reserve(before.values.size());
-    for (const IniText::Value& v : before.values)
-        expected.insert(v.key, v.text);
+    Places places;
+    for (const auto& c : last)
+        places.of.insert(c.first, {});
+    readIni(
+        current,
+        [&](IniValue&& v) {
+            if (const auto it = places.of.find(v.key); it != places.of.end()) it->append(v.place);
+            expected.insert(std::move(v.key), std::move(v.text));
+        },
+        &places.groupEnd);
+    const QByteArray saved = withChanges(current, places, last);
+    const Entries after = parse(saved);
     for (const auto& [key, text] : last) {
         if (text)
             expected.insert(key, *text);

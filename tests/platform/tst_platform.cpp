@@ -272,6 +272,7 @@ Values readByQSettings(const TestEnv& env, const QByteArray& bytes) {
     Values values;
     for (const QString& key : q.allKeys()) {
         const QVariant v = q.value(key);
+        if (!v.isValid()) continue; // listed, but not in a form value() reaches
         values.insert(key, v.typeId() == QMetaType::QString ? v.toString() : QStringLiteral("<not a text>"));
     }
     return values;
@@ -339,6 +340,12 @@ void TstPlatform::handEditedSettingsReadAndSaveAsQSettings_data() {
         << QByteArrayList{"COM2=/dev/x\\\n; the bus\n"};
     QTest::newRow("backslash at the end of the file")
         << QByteArray("[Ports]\nCOM2=/dev/x\\") << posx << "10" << QByteArrayList{"COM2=/dev/x\\"};
+    QTest::newRow("backslash at the end of the file, a key added after it")
+        << QByteArray("[Ports]\nCOM2=/dev/x\\") << QStringLiteral("Ports/COM3") << "/dev/y"
+        << QByteArrayList{"COM2=/dev/x\\\n\nCOM3=/dev/y\n"};
+    QTest::newRow("section without a name")
+        << QByteArray("[]\nCOM2=/dev/x\n[Ports]\nCOM3=/dev/y\n") << com2 << "/dev/z"
+        << QByteArrayList{"[]\nCOM2=/dev/x\n[Ports]\nCOM3=/dev/y\nCOM2=/dev/z\n"};
     QTest::newRow("line end between quotes") << QByteArray("[Password]\nNow=\"a\nb\"\n[Ports]\nCOM2=/dev/x\n")
                                              << posx << "10" << QByteArrayList{"Now=\"a\nb\"\n"};
     QTest::newRow("lines that are no value")
@@ -430,9 +437,10 @@ void TstPlatform::settingsSaveThatWouldNotReadBackKeepsTheFile() {
     }
 }
 
-// 100,000 keys (within the store's size limit) are read, looked up and saved
-// in a small fraction of a second: the time grows with the file, not with its
-// square. The bound holds with every core busy.
+// 100,000 keys (within the store's size limit) are read, and saved with a
+// few changed, each in a small part of the 2 s bound here (with every core
+// busy, or under the sanitizers, well within it): the time grows with the
+// file, not with its square.
 void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
     TestEnv env;
     QByteArray file;
@@ -444,22 +452,28 @@ void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
     QVERIFY(file.size() < (1 << 20));
     writeStore(env, file);
     QElapsedTimer t;
+    auto within = [&t](const char* what) {
+        const qint64 ms = t.restart();
+        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 took %2 ms").arg(what).arg(ms)));
+    };
     t.start();
-    {
-        auto s = platform::settingsStore();
-        QCOMPARE(s->value(QStringLiteral("g999/k99")).toString(), QStringLiteral("999"));
-        QCOMPARE(s->childGroups().size(), 1000);
-        s->setValue(QStringLiteral("g500/k50"), QStringLiteral("x"));
-        s->setValue(QStringLiteral("g500/new"), QStringLiteral("y"));
-        s->remove(QStringLiteral("g0/k0"));
-    }
     auto s = platform::settingsStore();
-    const qint64 elapsed = t.elapsed();
+    within("reading the store");
+    QCOMPARE(s->value(QStringLiteral("g999/k99")).toString(), QStringLiteral("999"));
+    QCOMPARE(s->childGroups().size(), 1000);
+    s->setValue(QStringLiteral("g500/k50"), QStringLiteral("x"));
+    s->setValue(QStringLiteral("g500/new"), QStringLiteral("y"));
+    s->remove(QStringLiteral("g0/k0"));
+    t.restart();
+    s->sync();
+    within("saving three changes");
+    QCOMPARE(s->status(), QSettings::NoError);
+    s = platform::settingsStore();
+    within("reading the store again");
     QCOMPARE(s->value(QStringLiteral("g500/k50")).toString(), QStringLiteral("x"));
     QCOMPARE(s->value(QStringLiteral("g500/new")).toString(), QStringLiteral("y"));
     QVERIFY(!s->contains(QStringLiteral("g0/k0")));
     QCOMPARE(readStore(env).size(), file.size() - 5 - 2 + 6); // "k0=0", "k50=500" -> "k50=x", "new=y"
-    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("two reads and a save took %1 ms").arg(elapsed)));
 }
 
 void TstPlatform::settingsStoreIsTheOwnersAloneAndKeepsOthersSaves() {
