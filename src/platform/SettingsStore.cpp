@@ -426,19 +426,19 @@ QList<Change> lastChanges(const QList<Change>& changes) {
     return last;
 }
 
-// `bytes` with `changes` made in it: a changed key's value is replaced where
-// it stands (a key written twice: where QSettings reads it, the last), a
-// removed key's lines go (every one of them), a new key is added after the
-// last value of its group or, for a group the text does not hold, in a new
-// group at the end. Every other byte (comments, lines that are no value)
-// stays as it is, and new lines take the text's line end.
 // Where the keys a save changes stand in a text, and where new keys of each group go.
 struct Places {
     QHash<QString, QList<IniValue::Place>> of; // each changed key's values, in file order
     QHash<QString, qsizetype> groupEnd;
 };
 
-// `places` are those of `bytes`, `changes` the last change of each key.
+// `bytes` with `changes` (the last change of each key) made in it, `places`
+// being those of `bytes`: a changed key's value is replaced where it stands
+// (a key written twice: where QSettings reads it, the last), a removed key's
+// lines go (every one of them), a new key is added after the last value of
+// its group or, for a group the text does not hold, in a new group at the end.
+// Every other byte (comments, lines that are no value) stays as it is, and
+// new lines take the text's line end.
 QByteArray withChanges(const QByteArray& bytes, const Places& places, const QList<Change>& changes) {
     const QByteArray eol = lineEndOf(bytes);
 
