@@ -452,13 +452,16 @@ void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
     QVERIFY(file.size() < (1 << 20));
     writeStore(env, file);
     QElapsedTimer t;
-    auto within = [&t](const char* what) {
+    // Whether the step since the last call stayed within the bound; `took` says how long it took.
+    QString took;
+    auto within = [&t, &took](const char* what) {
         const qint64 ms = t.restart();
-        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 took %2 ms").arg(what).arg(ms)));
+        took = QStringLiteral("%1 took %2 ms").arg(QLatin1String(what)).arg(ms);
+        return ms < 2000;
     };
     t.start();
     auto s = platform::settingsStore();
-    within("reading the store");
+    QVERIFY2(within("reading the store"), qPrintable(took));
     QCOMPARE(s->value(QStringLiteral("g999/k99")).toString(), QStringLiteral("999"));
     QCOMPARE(s->childGroups().size(), 1000);
     s->setValue(QStringLiteral("g500/k50"), QStringLiteral("x"));
@@ -466,10 +469,10 @@ void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
     s->remove(QStringLiteral("g0/k0"));
     t.restart();
     s->sync();
-    within("saving three changes");
+    QVERIFY2(within("saving three changes"), qPrintable(took));
     QCOMPARE(s->status(), QSettings::NoError);
     s = platform::settingsStore();
-    within("reading the store again");
+    QVERIFY2(within("reading the store again"), qPrintable(took));
     QCOMPARE(s->value(QStringLiteral("g500/k50")).toString(), QStringLiteral("x"));
     QCOMPARE(s->value(QStringLiteral("g500/new")).toString(), QStringLiteral("y"));
     QVERIFY(!s->contains(QStringLiteral("g0/k0")));
