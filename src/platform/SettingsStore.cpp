@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -55,6 +58,7 @@ QByteArray escapedKey(const QString& key) {
 }
 
 QString unescapedKey(const QString& text) {
+    if (!text.contains(u'\\') && !text.contains(u'%')) return text;
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
@@ -145,15 +149,24 @@ QByteArray escapedValue(const QString& value) {
 // else (commas, blanks, a leading '@') kept as it stands; "@@" opens a text
 // that starts with '@'.
 QString unescapedValue(const QString& text) {
+    if (!text.contains(u'"') && !text.contains(u'\\') && !text.startsWith(QLatin1String("@@"))) return text;
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         if (ch == u'"') continue;
-        if (ch != u'\\' || i + 1 == text.size()) {
+        if (ch != u'\\') {
             out += ch;
             continue;
         }
+        // A backslash that ends the text is dropped, as is one that continues
+        // the line, with its line end (CR LF and LF CR count as one).
+        if (i + 1 == text.size()) break;
         const char16_t c = text[++i].unicode();
+        if (c == u'\n' || c == u'\r') {
+            if (i + 1 < text.size() && (text[i + 1] == u'\n' || text[i + 1] == u'\r') && text[i + 1] != c)
+                ++i;
+            continue;
+        }
         switch (c) {
         case u'a':
             out += u'\a';
@@ -219,24 +232,295 @@ QString groupOf(const QString& fullKey) {
     return slash < 0 ? QString() : fullKey.left(slash);
 }
 
-void put(SettingsStore::Entries& entries, const QString& key, const std::optional<QString>& value) {
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (entries[i].first != key) continue;
-        if (value)
-            entries[i].second = *value;
-        else
-            entries.removeAt(i);
-        return;
+bool isIniBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isLineBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// One line of a settings text as QSettings reads it: from its first non-blank
+// byte to the line end or the ';' outside quotes that ends it. CR LF, LF and a
+// lone CR each end a line; a backslash takes the byte after it along, so a
+// backslash before a line end continues the line on the next one; a line end
+// between double quotes does not end the line; a line that starts with ';' is
+// a comment to its end.
+struct IniLine {
+    qsizetype start = 0;
+    qsizetype end = 0;     // at the line end or ';' that ends it, or the end of the text
+    qsizetype equals = -1; // the first '=' outside quotes
+};
+
+// The next line from `pos` on, past blank and comment lines; false at the
+// end of the text. `pos` moves to the line's end.
+bool nextIniLine(QByteArrayView data, qsizetype& pos, IniLine& line) {
+    const qsizetype size = data.size();
+    qsizetype start = pos;
+    while (start < size && isIniBlank(data[start]))
+        ++start;
+    bool inQuotes = false;
+    bool ended = false;
+    line.equals = -1;
+    qsizetype i = start;
+    while (i < size && !ended) {
+        const char c = data[i++];
+        switch (c) {
+        case '=':
+            if (!inQuotes && line.equals < 0) line.equals = i - 1;
+            break;
+        case '\n':
+        case '\r':
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                ended = true;
+            }
+            break;
+        case '\\':
+            if (i < size) {
+                const char next = data[i++];
+                if (i < size && ((next == '\n' && data[i] == '\r') || (next == '\r' && data[i] == '\n'))) ++i;
+            }
+            break;
+        case '"':
+            inQuotes = !inQuotes;
+            break;
+        case ';':
+            if (i == start + 1) {
+                while (i < size && data[i] != '\n' && data[i] != '\r')
+                    ++i;
+                while (i < size && isIniBlank(data[i]))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                ended = true;
+            }
+            break;
+        default:
+            break;
+        }
     }
-    if (value) entries.append({key, *value});
+    pos = i;
+    line.start = start;
+    line.end = i;
+    return i > start;
+}
+
+// Past the end of the line that holds `pos`, its line end included.
+qsizetype pastLineEnd(QByteArrayView data, qsizetype pos) {
+    while (pos < data.size() && data[pos] != '\n' && data[pos] != '\r')
+        ++pos;
+    if (pos == data.size()) return pos;
+    return data.sliced(pos).startsWith("\r\n") ? pos + 2 : pos + 1;
+}
+
+// The line end a text uses (its first), LF for a text without one.
+QByteArray lineEndOf(QByteArrayView data) {
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n') return "\n";
+        if (data[i] == '\r') return i + 1 < data.size() && data[i + 1] == '\n' ? "\r\n" : "\r";
+    }
+    return "\n";
+}
+
+bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) return false;
+    return true;
+}
+
+// A value of a settings text and where it stands.
+struct IniValue {
+    QString key; // "Group/key"
+    QString text;
+    struct Place {
+        qsizetype textStart, textEnd; // the value as written, without the blanks around it
+        qsizetype lineStart, lineEnd; // its whole lines, their line end included
+    } place;
+};
+
+// Reads a settings text as QSettings reads it: calls onValue(IniValue&&) for
+// each value in file order (a key written twice comes twice, and the last
+// counts) and, when `groupEnd` is given, notes there where a new key of each
+// group goes: after the last value of its last section, else its header.
+template <class OnValue>
+void readIni(QByteArrayView data, OnValue&& onValue, QHash<QString, qsizetype>* groupEnd = nullptr) {
+    QString group;
+    qsizetype sectionEnd = -1; // of the section being read; none before the first holds a value
+    auto endSection = [&] {
+        if (groupEnd && sectionEnd >= 0) groupEnd->insert(group, sectionEnd);
+    };
+    qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0; // a UTF-8 byte order mark
+    IniLine line;
+    IniValue v;
+    while (nextIniLine(data, pos, line)) {
+        const QByteArrayView text = data.sliced(line.start, line.end - line.start);
+        if (text.startsWith('[')) {
+            endSection();
+            const qsizetype close = text.indexOf(']');
+            const QByteArrayView name = (close < 0 ? text : text.first(close)).sliced(1).trimmed();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                group.clear();
+            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                group = QString::fromLatin1(name.sliced(1));
+            else if ((group = unescapedKey(QString::fromUtf8(name))).isEmpty())
+                group = QStringLiteral("/"); // a section without a name: its keys are no values, as below
+            sectionEnd = pastLineEnd(data, line.end);
+            continue;
+        }
+        if (line.equals < 0) continue;
+        const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
+        if (key.isEmpty()) continue;
+        if (isAscii(key) && !key.contains('\\') && !key.contains('%')) {
+            // The common case, in one allocation.
+            v.key.clear();
+            v.key.reserve(group.size() + 1 + key.size());
+            if (!group.isEmpty()) v.key.append(group).append(u'/');
+            v.key.append(QLatin1StringView(key));
+        } else {
+            const QString k = unescapedKey(QString::fromUtf8(key));
+            v.key = group.isEmpty() ? k : group + u'/' + k;
+        }
+        // A key QSettings cannot reach is no value: one in a section without
+        // a name, or that starts or ends with a '\\' or holds two in a row.
+        if (v.key.isEmpty() || v.key.startsWith(u'/') || v.key.endsWith(u'/') ||
+            v.key.contains(QLatin1String("//")))
+            continue;
+        const QByteArrayView written = data.sliced(line.equals + 1, line.end - line.equals - 1);
+        v.text = unescapedValue(QString::fromUtf8(written).trimmed());
+        IniValue::Place& p = v.place;
+        p.textStart = line.equals + 1;
+        while (p.textStart < line.end && isLineBlank(data[p.textStart]))
+            ++p.textStart;
+        p.textEnd = line.end;
+        while (p.textEnd > p.textStart && isLineBlank(data[p.textEnd - 1]))
+            --p.textEnd;
+        p.lineStart = line.start;
+        while (p.lineStart > 0 && isLineBlank(data[p.lineStart - 1]))
+            --p.lineStart;
+        p.lineEnd = pastLineEnd(data, line.end);
+        sectionEnd = p.lineEnd;
+        onValue(std::move(v));
+    }
+    endSection();
+}
+
+using Change = std::pair<QString, std::optional<QString>>; // "Group/key", its text or nullopt to remove
+
+// The last change of each key, in the order the keys were first changed.
+QList<Change> lastChanges(const QList<Change>& changes) {
+    QList<Change> last;
+    QHash<QString, qsizetype> at;
+    for (const Change& c : changes) {
+        const auto it = at.constFind(c.first);
+        if (it != at.cend()) {
+            last[*it].second = c.second;
+        } else {
+            at.insert(c.first, last.size());
+            last.append(c);
+        }
+    }
+    return last;
+}
+
+// Where the keys a save changes stand in a text, and where new keys of each group go.
+struct Places {
+    QHash<QString, QList<IniValue::Place>> of; // each changed key's values, in file order
+    QHash<QString, qsizetype> groupEnd;
+};
+
+// `bytes` with `changes` (the last change of each key) made in it, `places`
+// being those of `bytes`: a changed key's value is replaced where it stands
+// (a key written twice: where QSettings reads it, the last), a removed key's
+// lines go (every one of them), a new key is added after the last value of
+// its group or, for a group the text does not hold, in a new group at the end.
+// Every other byte (comments, lines that are no value) stays as it is, and
+// new lines take the text's line end.
+QByteArray withChanges(const QByteArray& bytes, const Places& places, const QList<Change>& changes) {
+    const QByteArray eol = lineEndOf(bytes);
+
+    enum class Kind { Replace, Insert, Append };
+    struct Edit {
+        qsizetype from, to;
+        QByteArray text;
+        Kind kind;
+    };
+    QList<Edit> edits;
+    QHash<QString, qsizetype> insertOf; // group -> its edit
+    QStringList newGroups;
+    QHash<QString, QByteArray> newLines;
+    for (const auto& [key, text] : changes) {
+        const QList<IniValue::Place> found = places.of.value(key);
+        if (!found.isEmpty()) {
+            if (text) {
+                edits.append(
+                    {found.last().textStart, found.last().textEnd, escapedValue(*text), Kind::Replace});
+            } else {
+                for (const IniValue::Place& p : found)
+                    edits.append({p.lineStart, p.lineEnd, {}, Kind::Replace});
+            }
+            continue;
+        }
+        if (!text) continue;
+        const QString group = groupOf(key);
+        const QByteArray line =
+            escapedKey(group.isEmpty() ? key : key.mid(group.size() + 1)) + '=' + escapedValue(*text) + eol;
+        const auto end = places.groupEnd.constFind(group);
+        if (end == places.groupEnd.cend()) {
+            if (!newLines.contains(group)) newGroups << group;
+            newLines[group] += line;
+        } else if (const auto edit = insertOf.constFind(group); edit != insertOf.cend()) {
+            edits[*edit].text += line;
+        } else {
+            insertOf.insert(group, edits.size());
+            edits.append({*end, *end, line, Kind::Insert});
+        }
+    }
+    if (!newGroups.isEmpty()) {
+        QByteArray text;
+        for (const QString& group : newGroups) {
+            if (!text.isEmpty()) text += eol;
+            text += '[' + (group.isEmpty() ? QByteArray("General") : escapedKey(group)) + ']' + eol +
+                    newLines.value(group);
+        }
+        edits.append({bytes.size(), bytes.size(), text, Kind::Append});
+    }
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.from != b.from ? a.from < b.from : a.kind < b.kind;
+    });
+
+    QByteArray out;
+    out.reserve(bytes.size() + 256);
+    qsizetype done = 0;
+    for (const Edit& e : edits) {
+        if (e.from < done) continue; // cannot happen: values' lines never overlap
+        out += QByteArrayView(bytes).sliced(done, e.from - done);
+        if (e.kind != Kind::Replace && !out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) {
+            // A backslash that ends the text would continue its last line
+            // onto the new one; a blank line after it ends that line first.
+            if (out.endsWith('\\')) out += eol;
+            out += eol;
+        }
+        if (e.kind == Kind::Append && !QByteArrayView(out).trimmed().isEmpty()) out += eol;
+        out += e.text;
+        done = e.to;
+    }
+    out += QByteArrayView(bytes).sliced(done);
+    return out;
 }
 
 } // namespace
 
 SettingsStore::SettingsStore(const QString& path) : path_(path) {
-    if (readFile(entries_, &unreadableReason_) == Read::Unreadable) {
+    QByteArray bytes;
+    if (readFile(bytes, &unreadableReason_) == Read::Unreadable) {
         unreadable_ = true;
         status_ = QSettings::AccessError;
+    } else {
+        entries_ = parse(bytes);
     }
 }
 
@@ -245,45 +529,26 @@ SettingsStore::~SettingsStore() {
 }
 
 QByteArray SettingsStore::format(const Entries& entries) {
-    QStringList groups;
-    for (const auto& e : entries)
-        if (!groups.contains(groupOf(e.first))) groups << groupOf(e.first);
-    QByteArray out;
-    for (const QString& group : groups) {
-        if (!out.isEmpty()) out += '\n';
-        out += '[' + (group.isEmpty() ? QByteArray("General") : escapedKey(group)) + "]\n";
-        for (const auto& [key, text] : entries) {
-            if (groupOf(key) != group) continue;
-            out += escapedKey(group.isEmpty() ? key : key.mid(group.size() + 1)) + '=' + escapedValue(text) +
-                   '\n';
-        }
-    }
-    return out;
+    return withChanges({}, {}, lastChanges(QList<Change>(entries.cbegin(), entries.cend())));
 }
 
 SettingsStore::Entries SettingsStore::parse(const QByteArray& bytes) {
     Entries entries;
-    QString group;
-    for (QByteArray raw : bytes.split('\n')) {
-        if (raw.endsWith('\r')) raw.chop(1);
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = line.indexOf(u']');
-            group = unescapedKey(line.mid(1, close < 0 ? -1 : close - 1).trimmed());
-            if (group.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) group.clear();
-            continue;
+    QHash<QString, qsizetype> at;
+    readIni(bytes, [&](IniValue&& v) {
+        // A key written twice keeps its first place and its last value, as in QSettings.
+        const auto it = at.constFind(v.key);
+        if (it != at.cend()) {
+            entries[*it].second = std::move(v.text);
+        } else {
+            at.insert(v.key, entries.size());
+            entries.append({std::move(v.key), std::move(v.text)});
         }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0) continue;
-        const QString key = unescapedKey(line.left(eq).trimmed());
-        if (key.isEmpty()) continue;
-        put(entries, group.isEmpty() ? key : group + u'/' + key, unescapedValue(line.mid(eq + 1).trimmed()));
-    }
+    });
     return entries;
 }
 
-SettingsStore::Read SettingsStore::readFile(Entries& out, QString* why) const {
+SettingsStore::Read SettingsStore::readFile(QByteArray& out, QString* why) const {
     out.clear();
     const auto unreadable = [&](const QString& reason) {
         qCWarning(lcSettings, "cannot read the settings %s: %s", qPrintable(path_), qPrintable(reason));
@@ -304,7 +569,7 @@ SettingsStore::Read SettingsStore::readFile(Entries& out, QString* why) const {
         if (bytes.size() > MaxStoreBytes)
             return unreadable(QStringLiteral("larger than %1 bytes").arg(MaxStoreBytes));
     }
-    out = parse(bytes);
+    out = std::move(bytes);
     return Read::Loaded;
 }
 
@@ -334,16 +599,24 @@ void SettingsStore::remove(const QString& key) {
 }
 
 QStringList SettingsStore::childGroups() const {
-    Entries all = entries_;
+    QHash<QString, bool> kept; // the keys changed here: set or removed
     for (const auto& [key, text] : changes_)
-        put(all, key, text);
+        kept.insert(key, text.has_value());
     QStringList groups;
+    QSet<QString> seen;
     const QString prefix = group_.isEmpty() ? QString() : group_ + u'/';
-    for (const auto& e : all) {
-        if (!e.first.startsWith(prefix)) continue;
-        const QString g = groupOf(e.first.mid(prefix.size()));
-        if (!g.isEmpty() && !groups.contains(g)) groups << g;
-    }
+    auto add = [&](const QString& key) {
+        if (!key.startsWith(prefix)) return;
+        const QString g = groupOf(key.mid(prefix.size()));
+        if (!g.isEmpty() && !seen.contains(g)) {
+            seen.insert(g);
+            groups << g;
+        }
+    };
+    for (const auto& e : entries_)
+        if (kept.value(e.first, true)) add(e.first);
+    for (const auto& [key, text] : changes_)
+        if (kept.value(key)) add(key);
     return groups;
 }
 
@@ -372,21 +645,56 @@ void SettingsStore::sync() {
                   qPrintable(lock.error()));
     // Another process may have saved since this object read the file: its
     // values stay, and only the changes made here are applied over them.
-    Entries current;
+    QByteArray current;
     if (readFile(current) == Read::Unreadable) {
         status_ = QSettings::AccessError;
         qCWarning(lcSettings, "cannot write the settings %s: the file there cannot be read, so it is kept",
                   qPrintable(path_));
         return;
     }
-    for (const auto& [key, text] : changes)
-        put(current, key, text);
-    if (!writeFileAtomically(path_, format(current), FileAccess::OwnerOnly)) {
+    const QList<Change> last = lastChanges(changes);
+    // The new text must read as the old one with the changes made, and stay
+    // readable: a double quote left open at the end of a hand-edited file
+    // would take a group added after it into its value, and a store past the
+    // size limit would not be read at all. Such a file is kept as it is.
+    QHash<QString, QString> expected;
+    Places places;
+    for (const auto& c : last)
+        places.of.insert(c.first, {});
+    readIni(
+        current,
+        [&](IniValue&& v) {
+            if (const auto it = places.of.find(v.key); it != places.of.end()) it->append(v.place);
+            expected.insert(std::move(v.key), std::move(v.text));
+        },
+        &places.groupEnd);
+    const QByteArray saved = withChanges(current, places, last);
+    const Entries after = parse(saved);
+    for (const auto& [key, text] : last) {
+        if (text)
+            expected.insert(key, *text);
+        else
+            expected.remove(key);
+    }
+    bool readsBack = after.size() == expected.size();
+    for (qsizetype i = 0; readsBack && i < after.size(); ++i) {
+        const auto it = expected.constFind(after[i].first);
+        readsBack = it != expected.cend() && *it == after[i].second;
+    }
+    if (!readsBack || saved.size() > MaxStoreBytes) {
+        status_ = QSettings::AccessError;
+        qCWarning(lcSettings, "cannot write the settings %s: %s, so it is kept", qPrintable(path_),
+                  saved.size() > MaxStoreBytes
+                      ? "the changes would make it larger than the store's limit"
+                      : "the changes would not read back from the file as it is written");
+        return;
+    }
+    if (!writeFileAtomically(path_, saved, FileAccess::OwnerOnly)) {
         status_ = QSettings::AccessError;
         qCWarning(lcSettings, "cannot write the settings %s", qPrintable(path_));
         return;
     }
-    entries_ = current;
+    entries_ = after;
     if (!unreadable_) status_ = QSettings::NoError;
 }
 

@@ -17,8 +17,12 @@ namespace platform {
 // Every value is the text that stands in the file: quotes and backslash
 // escapes are undone as QSettings writes them, but a comma never makes a list
 // and a leading "@" never makes another type, so what an installer typed is
-// read as typed. A save re-reads the file, applies this object's changes to it
-// and replaces it whole through the atomic writer, readable by its owner only.
+// read as typed. Lines are read as QSettings reads them: CR LF, LF or a lone CR
+// ends a line, ';' starts a comment outside quotes, a backslash at the end of
+// a line continues it on the next. A save re-reads the file and changes in it
+// only the lines of the keys changed here (a new key joins its group), so
+// comments and lines that are no value stay as they stand; the file is then
+// replaced whole through the atomic writer, readable by its owner only.
 // Two saves of the same user are kept apart by an advisory lock on the store's
 // folder that the kernel drops with the process: no lock file, nothing that can
 // outlive a kill, and a kill at any moment leaves the old store or the new one.
@@ -58,7 +62,7 @@ public:
 
 private:
     enum class Read { Absent, Loaded, Unreadable };
-    Read readFile(Entries& out, QString* why = nullptr) const;
+    Read readFile(QByteArray& out, QString* why = nullptr) const;
     QString fullKey(const QString& key) const;
 
     QString path_;

@@ -66,6 +66,10 @@ private slots:
     void settingsValuesAreTheTextInTheFile_data();
     void settingsValuesAreTheTextInTheFile();
     void settingsTextRoundTripsThroughQSettings();
+    void handEditedSettingsReadAndSaveAsQSettings_data();
+    void handEditedSettingsReadAndSaveAsQSettings();
+    void settingsSaveThatWouldNotReadBackKeepsTheFile();
+    void settingsStoreOfManyKeysReadsAndSavesInLinearTime();
     void settingsStoreIsTheOwnersAloneAndKeepsOthersSaves();
     void settingsStoreThatCannotBeReadIsNeverReplaced();
     void folderLockIsHeldOnceAndReleasedWithItsHolder();
@@ -259,6 +263,228 @@ void TstPlatform::settingsTextRoundTripsThroughQSettings() {
     QSettings q(path, QSettings::IniFormat);
     for (const auto& [key, text] : entries)
         QVERIFY2(q.value(key).toString() == text, qPrintable(key));
+}
+
+namespace {
+using Values = QMap<QString, QString>;
+
+// Every key and its text as QSettings reads `bytes` (from a file of its own,
+// so no cached copy of an earlier read is used).
+Values readByQSettings(const TestEnv& env, const QByteArray& bytes) {
+    static int n = 0;
+    const QString path = env.path(QStringLiteral("qsettings-%1.conf").arg(++n));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+    f.close();
+    QSettings q(path, QSettings::IniFormat);
+    Values values;
+    for (const QString& key : q.allKeys()) {
+        const QVariant v = q.value(key);
+        if (!v.isValid()) continue; // listed, but not in a form value() reaches
+        values.insert(key, v.typeId() == QMetaType::QString ? v.toString() : QStringLiteral("<not a text>"));
+    }
+    return values;
+}
+
+Values readByStore(const QByteArray& bytes) {
+    Values values;
+    for (const auto& [key, text] : platform::SettingsStore::parse(bytes))
+        values.insert(key, text);
+    return values;
+}
+
+void writeStore(const TestEnv& env, const QByteArray& bytes) {
+    QVERIFY(QDir().mkpath(QFileInfo(env.settingsPath()).absolutePath()));
+    QFile f(env.settingsPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readStore(const TestEnv& env) {
+    QFile f(env.settingsPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+void TstPlatform::handEditedSettingsReadAndSaveAsQSettings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("key");         // saved by the store
+    QTest::addColumn<QString>("text");        // its new text; none removes the key
+    QTest::addColumn<QByteArrayList>("kept"); // stand in the saved file as they are
+    const QString posx = QStringLiteral("STARTUP/POSX");
+    const QString com2 = QStringLiteral("Ports/COM2");
+    QTest::newRow("CR-only line ends, another group saved")
+        << QByteArray("[Ports]\rCOM2=/dev/x\r\r[STARTUP]\rPOSY=3\r") << posx << "10"
+        << QByteArrayList{"[Ports]\rCOM2=/dev/x\r\r[STARTUP]\rPOSY=3\rPOSX=10\r"};
+    QTest::newRow("CR LF line ends")
+        << QByteArray("[STARTUP]\r\nPOSY=3\r\n\r\n[Ports]\r\nCOM2=/dev/x\r\n") << posx << "10"
+        << QByteArrayList{"[STARTUP]\r\nPOSY=3\r\nPOSX=10\r\n\r\n[Ports]\r\nCOM2=/dev/x\r\n"};
+    QTest::newRow("comment after a value, another key saved")
+        << QByteArray("[Ports]\nCOM2=/dev/x ; the bus\n") << posx << "10"
+        << QByteArrayList{"COM2=/dev/x ; the bus\n"};
+    QTest::newRow("comment after a value, that value saved")
+        << QByteArray("[Ports]\nCOM2 = /dev/x   ; the bus\nLPT1=/dev/lp0\n") << com2 << "/dev/y"
+        << QByteArrayList{"COM2 = /dev/y   ; the bus\nLPT1=/dev/lp0\n"};
+    QTest::newRow("semicolon between quotes") << QByteArray("[Ports]\nCOM2=\"/dev/x;1\" ; the bus\n") << posx
+                                              << "10" << QByteArrayList{"COM2=\"/dev/x;1\" ; the bus\n"};
+    QTest::newRow("comment lines, one with a quote, and a '#' line")
+        << QByteArray("; written by hand\n[Ports]\n  ; old=\"x\nCOM2=/dev/x\n# COM3=/dev/y\n") << posx << "10"
+        << QByteArrayList{"; written by hand\n[Ports]\n  ; old=\"x\nCOM2=/dev/x\n# COM3=/dev/y\n"};
+    QTest::newRow("comment after a section name")
+        << QByteArray("[Ports] ; the bus\nCOM2=/dev/x\n") << posx << "10"
+        << QByteArrayList{"[Ports] ; the bus\nCOM2=/dev/x\n"};
+    QTest::newRow("continued line") << QByteArray("[Ports]\nCOM2=/dev/\\\nx\nCOM3=/dev/y\n") << posx << "10"
+                                    << QByteArrayList{"COM2=/dev/\\\nx\nCOM3=/dev/y\n"};
+    QTest::newRow("continued line with blanks, CR LF")
+        << QByteArray("[Ports]\r\nCOM2=/dev/ \\\r\n  x\r\nCOM3=/dev/y\r\n") << posx << "10"
+        << QByteArrayList{"COM2=/dev/ \\\r\n  x\r\n"};
+    QTest::newRow("continued line, CR only") << QByteArray("[Ports]\rCOM2=/dev/\\\rx\rCOM3=/dev/y\r") << posx
+                                             << "10" << QByteArrayList{"COM2=/dev/\\\rx\rCOM3=/dev/y\r"};
+    QTest::newRow("continued line saved")
+        << QByteArray("[Ports]\nCOM2=/dev/\\\nx ; the bus\nCOM3=/dev/y\n") << com2 << "/dev/z"
+        << QByteArrayList{"[Ports]\nCOM2=/dev/z ; the bus\nCOM3=/dev/y\n"};
+    QTest::newRow("continued line ending in a comment line")
+        << QByteArray("[Ports]\nCOM2=/dev/x\\\n; the bus\nCOM3=/dev/y\n") << posx << "10"
+        << QByteArrayList{"COM2=/dev/x\\\n; the bus\n"};
+    QTest::newRow("backslash at the end of the file")
+        << QByteArray("[Ports]\nCOM2=/dev/x\\") << posx << "10" << QByteArrayList{"COM2=/dev/x\\"};
+    QTest::newRow("backslash at the end of the file, a key added after it")
+        << QByteArray("[Ports]\nCOM2=/dev/x\\") << QStringLiteral("Ports/COM3") << "/dev/y"
+        << QByteArrayList{"COM2=/dev/x\\\n\nCOM3=/dev/y\n"};
+    QTest::newRow("section without a name")
+        << QByteArray("[]\nCOM2=/dev/x\n[Ports]\nCOM3=/dev/y\n") << com2 << "/dev/z"
+        << QByteArrayList{"[]\nCOM2=/dev/x\n[Ports]\nCOM3=/dev/y\nCOM2=/dev/z\n"};
+    QTest::newRow("line end between quotes") << QByteArray("[Password]\nNow=\"a\nb\"\n[Ports]\nCOM2=/dev/x\n")
+                                             << posx << "10" << QByteArrayList{"Now=\"a\nb\"\n"};
+    QTest::newRow("lines that are no value")
+        << QByteArray("[Ports]\ngarbage\nCOM2=/dev/x\nCOM3;x=y\n[broken\nCOM4=/dev/z\n")
+        << QStringLiteral("Ports/LPT1") << "/dev/lp1"
+        << QByteArrayList{"[Ports]\ngarbage\nCOM2=/dev/x\nLPT1=/dev/lp1\nCOM3;x=y\n[broken\n"};
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("[Ports]\nCOM2=/dev/x\n\xff\xfe junk\n") << com2
+                                              << "/dev/y" << QByteArrayList{"COM2=/dev/y\n\xff\xfe junk\n"};
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Ports]\nCOM2=/dev/x\n") << posx << "10"
+                                     << QByteArrayList{"\xef\xbb\xbf[Ports]\nCOM2=/dev/x\n"};
+    QTest::newRow("group written twice, its key saved")
+        << QByteArray("[Ports]\nCOM2=/dev/x\n[STARTUP]\nPOSX=1\n[Ports]\nCOM2=/dev/y\n") << com2 << "/dev/z"
+        << QByteArrayList{"[STARTUP]\nPOSX=1\n[Ports]\nCOM2=/dev/z\n"};
+    QTest::newRow("key written twice, removed")
+        << QByteArray("[Ports]\nCOM2=/dev/x\n[STARTUP]\nPOSX=1\n[Ports]\nCOM2=/dev/y\n") << com2 << QString()
+        << QByteArrayList{"[Ports]\n[STARTUP]\nPOSX=1\n[Ports]\n"};
+    QTest::newRow("removed key goes, comments around it stay")
+        << QByteArray("[Ports]\n; the bus\n  COM2=/dev/x ; main\n; the printer\nLPT1=/dev/lp1\n") << com2
+        << QString() << QByteArrayList{"[Ports]\n; the bus\n; the printer\nLPT1=/dev/lp1\n"};
+    QTest::newRow("new key joins its group")
+        << QByteArray("[Ports]\nCOM2=/dev/x\n\n; start-up\n[STARTUP]\nPOSY=1\n")
+        << QStringLiteral("Ports/COM3") << "/dev/y"
+        << QByteArrayList{"[Ports]\nCOM2=/dev/x\nCOM3=/dev/y\n\n; start-up\n[STARTUP]\nPOSY=1\n"};
+    QTest::newRow("new group after a last line without a line end")
+        << QByteArray("; ports\n[Ports]\nCOM2=/dev/x") << posx << "10"
+        << QByteArrayList{"; ports\n[Ports]\nCOM2=/dev/x\n\n[STARTUP]\nPOSX=10\n"};
+}
+
+// A file as an installer edits it by hand reads in the store as in QSettings;
+// a save changes in it only the line of the key saved, and QSettings reads the
+// saved file as before but for that key.
+void TstPlatform::handEditedSettingsReadAndSaveAsQSettings() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, kept);
+    TestEnv env;
+    const Values before = readByQSettings(env, file);
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(readByStore(file), before);
+    writeStore(env, file);
+    {
+        auto s = platform::settingsStore();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(s->value(it.key()).toString(), it.value());
+        if (text.isNull())
+            s->remove(key);
+        else
+            s->setValue(key, text);
+        s->sync();
+        QCOMPARE(s->status(), QSettings::NoError);
+    }
+    Values expected = before;
+    if (text.isNull())
+        expected.remove(key);
+    else
+        expected.insert(key, text);
+    const QByteArray saved = readStore(env);
+    QCOMPARE(readByQSettings(env, saved), expected);
+    QCOMPARE(readByStore(saved), expected);
+    for (const QByteArray& line : kept)
+        QVERIFY2(saved.contains(line), saved.constData());
+}
+
+// A save whose file would not read back as meant leaves the file as it is: a
+// quote left open at the end of a hand-edited file would take a group added
+// after it into its value, and a store grown past the size limit would no
+// longer be read.
+void TstPlatform::settingsSaveThatWouldNotReadBackKeepsTheFile() {
+    TestEnv env;
+    struct Case {
+        QByteArray file;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"[Ports]\nCOM2=/dev/x\nnote \"open\n", QStringLiteral("10")},
+        {"[Ports]\nCOM2=/dev/x\n" + QByteArray((1 << 20) - 100, ';') + '\n', QString(200, u'x')},
+    };
+    for (const Case& c : cases) {
+        writeStore(env, c.file);
+        auto s = platform::settingsStore();
+        QCOMPARE(s->status(), QSettings::NoError);
+        s->setValue(QStringLiteral("STARTUP/POSX"), c.text);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("cannot write the settings .*kept")));
+        s->sync();
+        QCOMPARE(s->status(), QSettings::AccessError);
+        QCOMPARE(readStore(env), c.file);
+    }
+}
+
+// 100,000 keys (within the store's size limit) are read, and saved with a
+// few changed, each in a small part of the 2 s bound here (with every core
+// busy, or under the sanitizers, well within it): the time grows with the
+// file, not with its square.
+void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
+    TestEnv env;
+    QByteArray file;
+    for (int g = 0; g < 1000; ++g) {
+        file += "[g" + QByteArray::number(g) + "]\n";
+        for (int k = 0; k < 100; ++k)
+            file += 'k' + QByteArray::number(k) + '=' + QByteArray::number(g) + '\n';
+    }
+    QVERIFY(file.size() < (1 << 20));
+    writeStore(env, file);
+    QElapsedTimer t;
+    // Whether the step since the last call stayed within the bound; `took` says how long it took.
+    QString took;
+    auto within = [&t, &took](const char* what) {
+        const qint64 ms = t.restart();
+        took = QStringLiteral("%1 took %2 ms").arg(QLatin1String(what)).arg(ms);
+        return ms < 2000;
+    };
+    t.start();
+    auto s = platform::settingsStore();
+    QVERIFY2(within("reading the store"), qPrintable(took));
+    QCOMPARE(s->value(QStringLiteral("g999/k99")).toString(), QStringLiteral("999"));
+    QCOMPARE(s->childGroups().size(), 1000);
+    s->setValue(QStringLiteral("g500/k50"), QStringLiteral("x"));
+    s->setValue(QStringLiteral("g500/new"), QStringLiteral("y"));
+    s->remove(QStringLiteral("g0/k0"));
+    t.restart();
+    s->sync();
+    QVERIFY2(within("saving three changes"), qPrintable(took));
+    QCOMPARE(s->status(), QSettings::NoError);
+    s = platform::settingsStore();
+    QVERIFY2(within("reading the store again"), qPrintable(took));
+    QCOMPARE(s->value(QStringLiteral("g500/k50")).toString(), QStringLiteral("x"));
+    QCOMPARE(s->value(QStringLiteral("g500/new")).toString(), QStringLiteral("y"));
+    QVERIFY(!s->contains(QStringLiteral("g0/k0")));
+    QCOMPARE(readStore(env).size(), file.size() - 5 - 2 + 6); // "k0=0", "k50=500" -> "k50=x", "new=y"
 }
 
 void TstPlatform::settingsStoreIsTheOwnersAloneAndKeepsOthersSaves() {
