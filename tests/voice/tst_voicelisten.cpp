@@ -3,6 +3,7 @@
 // and analysed. Every sound file is a tone of its own frequency, so the
 // recording tells which file sounded when, and for how long.
 
+#include "platform/GstVoicePlayer.h"
 #include "platform/ui/QtPlayers.h"
 #include "voice/SoundMain.h"
 
@@ -297,6 +298,40 @@ private slots:
         qInfo().noquote() << "the call, as heard:\n" + describeRuns(runs, toneNames, FileMs) +
                                  "the timed sound:\n" + describeSegments(timed, toneNames);
         QVERIFY2(faults.isEmpty(), faultList(faults).constData());
+    }
+
+    // A station started before its sound server plays on a silent output at
+    // first, and on the server once it answers.
+    void serverThatComesUpLaterIsHeard() {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(env->path(QStringLiteral("no-server-here"))));
+        platform::GstVoicePlayer player;
+        player.setReprobeMs(0); // asked again at every file, not after 30 s
+        quint64 ended = 0;
+        connect(&player, &platform::VoicePlayer::done, this, [&](quint64 id) { ended = id; });
+        const QString file = tables[0][voice::snd::Notify];
+        player.setFileName(file);
+        player.open();
+        const quint64 first = player.play();
+        QVERIFY(waitUntil([&] { return ended == first; }, 5000));
+        QCOMPARE(player.sinkName(), QStringLiteral("fakesink"));
+
+        qputenv("PULSE_SERVER", server); // the server is up now
+        QString error;
+        quint64 second = 0;
+        const std::vector<ToneSegment> heard = record(
+            [&] {
+                player.open();
+                second = player.play();
+            },
+            [&] { return second && ended == second; }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(player.sinkName(), QStringLiteral("pulsesink"));
+        const int tone = toneOf[{LangViet, voice::snd::Notify}];
+        double heardMs = 0;
+        for (const ToneSegment& t : heard)
+            if (t.tone == tone) heardMs += t.lengthMs;
+        QVERIFY2(heardMs >= WholePart * FileMs, qPrintable(QStringLiteral("heard for %1 ms").arg(heardMs)));
     }
 };
 
