@@ -62,6 +62,29 @@ QByteArray dayFileWithKey1Counts(const QDate& today) {
 }
 
 // The station under test and the bus it talks to.
+// Makes a folder read-only while it lives. Root writes through any mode bits;
+// the immutable attribute stops it too.
+struct ReadOnlyFolder {
+    explicit ReadOnlyFolder(const QString& path) : folder(path) {
+        made = root ? chattr(QStringLiteral("+i"))
+                    : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~ReadOnlyFolder() {
+        if (root)
+            chattr(QStringLiteral("-i"));
+        else
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool chattr(const QString& flag) const {
+        return QProcess::execute(QStringLiteral("chattr"), {flag, folder}) == 0;
+    }
+    const QString folder;
+    const bool root = ::geteuid() == 0;
+    bool made = false;
+};
+
 struct Rig {
     SimBus bus;
     sim::PtyBus pty{bus};
@@ -405,23 +428,8 @@ void TstE2eStation::readOnlyProgramFolderTellsTheOperatorAndShutsDown() {
     QuietStation q;
     QVERIFY(q.setUp());
     const QString folder = q.station.programDir();
-    // Root writes through any mode bits; the immutable attribute stops it too.
-    const bool root = ::geteuid() == 0;
-    auto run = [](const QString& program, const QStringList& args) {
-        return QProcess::execute(program, args) == 0;
-    };
-    const bool readOnly = root ? run(QStringLiteral("chattr"), {QStringLiteral("+i"), folder})
-                               : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    struct Undo {
-        std::function<void()> f;
-        ~Undo() { f(); }
-    } undo{[&] {
-        if (root)
-            run(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-        else
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }};
-    if (!readOnly) QSKIP("no way to make a folder read-only here");
+    const ReadOnlyFolder readOnly(folder);
+    if (!readOnly.made) QSKIP("no way to make a folder read-only here");
     QVERIFY(!QFile(QDir(folder).filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly));
 
     QVERIFY2(q.startAndLoad(), q.station.output().constData());
@@ -467,22 +475,8 @@ void TstE2eStation::readOnlyProgramFolderStillPrintsAndPolls() {
     }
 
     const QString folder = rig.station.programDir();
-    const bool root = ::geteuid() == 0;
-    auto run = [](const QString& program, const QStringList& args) {
-        return QProcess::execute(program, args) == 0;
-    };
-    const bool readOnly = root ? run(QStringLiteral("chattr"), {QStringLiteral("+i"), folder})
-                               : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    struct Undo {
-        std::function<void()> f;
-        ~Undo() { f(); }
-    } undo{[&] {
-        if (root)
-            run(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-        else
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }};
-    if (!readOnly) QSKIP("no way to make a folder read-only here");
+    const ReadOnlyFolder readOnly(folder);
+    if (!readOnly.made) QSKIP("no way to make a folder read-only here");
 
     QVERIFY(rig.station.start());
     QVERIFY2(rig.waitForPolls(3, 15000), qPrintable(rig.diagnostics()));

@@ -109,6 +109,24 @@ class TestAnnounce : public QObject {
         return out;
     }
 
+    // Counter 2's keypad presses "next" with `number` waiting in its queue,
+    // through the keypad's handler and the call announcer.
+    void counter2Calls(const QByteArray& number, const QString& floor) {
+        queue::Queues q;
+        q.InitDefault();
+        q.CounterQueue[2].append(number, queue::StatusWaiting);
+        queue::PlainGroupSettings groups;
+        queue::PlainFloors floors;
+        floors.floors[1] = floor;
+        NoRecallTags tags;
+        QuietBus bus;
+        bus.addr = 2;
+        bus.rx = bus::BuildFrame(2, "02", "000000000");
+        voice::CallAnnouncer announcer(*sm, options);
+        queue::CounterHandlers handlers({q, groups, floors, announcer, tags, bus});
+        handlers.OnNextKey();
+    }
+
 private slots:
     void init() {
         env = std::make_unique<TestEnv>();
@@ -198,19 +216,7 @@ private slots:
         mci->setFileName(fileOf(0, 0));
         mci->open();
         mci->play(); // playing: the call only queues
-        queue::Queues q;
-        q.InitDefault();
-        q.CounterQueue[2].append("0012", queue::StatusWaiting);
-        queue::PlainGroupSettings groups;
-        queue::PlainFloors floors;
-        floors.floors[1] = QStringLiteral(" 3");
-        NoRecallTags tags;
-        QuietBus bus;
-        bus.addr = 2;
-        bus.rx = bus::BuildFrame(2, "02", "000000000");
-        voice::CallAnnouncer announcer(*sm, options);
-        queue::CounterHandlers handlers({q, groups, floors, announcer, tags, bus});
-        handlers.OnNextKey();
+        counter2Calls("0012", QStringLiteral(" 3"));
         QCOMPARE(drain(), example());
     }
 
@@ -234,19 +240,8 @@ private slots:
         for (int i = 0; i < waiting; ++i)
             before.push_back({i % 10, 0});
         QVERIFY(sm->queue.queue(before));
-        queue::Queues q;
-        q.InitDefault();
-        q.CounterQueue[2].append("\xFF\x9B\x1B\\", queue::StatusWaiting);
-        queue::PlainGroupSettings groups;
-        queue::PlainFloors floors;
-        NoRecallTags tags;
-        QuietBus bus;
-        bus.addr = 2;
-        bus.rx = bus::BuildFrame(2, "02", "000000000");
-        voice::CallAnnouncer announcer(*sm, options);
-        queue::CounterHandlers handlers({q, groups, floors, announcer, tags, bus});
         LogCapture log;
-        handlers.OnNextKey();
+        counter2Calls("\xFF\x9B\x1B\\", QString());
         const QString shown = QStringLiteral("\\xFF\\x9B\\x1B\\\\");
         QStringList voiceLines;
         bool counterLine = false;
