@@ -87,14 +87,16 @@ private slots:
         QVERIFY(writeToneWav(viet[2], 0.15, 700));
         voice::SoundMain sm;
         sm.LoadSoundTables(viet, {}, {});
-        sm.setPlayer(platform::makeVoicePlayer());
         std::map<quint64, int> completions;
         QElapsedTimer clock;
         std::vector<qint64> doneAt;
-        connect(sm.mci(), &platform::VoicePlayer::done, this, [&](quint64 id) {
+        // Each end is timed before the voice core hears of it and starts the next file.
+        auto player = platform::makeVoicePlayer();
+        connect(player.get(), &platform::VoicePlayer::done, this, [&](quint64 id) {
             ++completions[id];
             doneAt.push_back(clock.elapsed());
         });
+        sm.setPlayer(std::move(player));
 
         clock.start();
         sm.queue.queue({{1, 0}, {1, 0}, {1, 0}, {2, 0}});
