@@ -443,10 +443,11 @@ void GstVoicePlayer::onError(int index, quint64 serial, const QString& text, boo
     Pipeline& p = *pipes_[size_t(index)];
     if (p.serial != serial || p.state == Pipeline::Failed) return;
     qCWarning(lcPlayer).noquote() << "cannot play" << logName(p.path) << ':' << escapedText(text);
-    if (sinkError) { // the sound server went away: asked again, with a new playbin, at the next file
-        sink_.clear();
-        destroy(p);
-    }
+    // A playbin that met an error is not used again: its threads are ended now,
+    // so nothing of the failed file is posted later, and the next file gets a
+    // new one. After an error of the sink the sound server is asked again.
+    if (sinkError) sink_.clear();
+    destroy(p);
     p.state = Pipeline::Failed;
     if (index != current_) return; // tried again when it is opened
     open_ = false;
