@@ -33,6 +33,13 @@ QProcessEnvironment sandboxed(const QDir& root) {
     return env;
 }
 
+// The sandbox's folders: the program folder, HOME and XDG_CONFIG_HOME.
+bool makeFolders(const QDir& root) {
+    for (const char* d : {"program", "home", "config"})
+        if (!root.mkpath(QString::fromLatin1(d))) return false;
+    return true;
+}
+
 // The sandbox's environment without a display, then `settings` ("NAME=value") on top.
 QProcessEnvironment withoutDisplay(const QDir& root, const QStringList& settings) {
     QProcessEnvironment env = sandboxed(root);
@@ -129,8 +136,7 @@ private slots:
         QTemporaryDir sandbox;
         QVERIFY(sandbox.isValid());
         QDir root(sandbox.path());
-        for (const char* d : {"program", "home", "config"})
-            QVERIFY(root.mkpath(QString::fromLatin1(d)));
+        QVERIFY(makeFolders(root));
 
         QProcess station;
         station.setProcessEnvironment(withoutDisplay(root, environment));
@@ -173,8 +179,7 @@ private slots:
         QTemporaryDir sandbox;
         QVERIFY(sandbox.isValid());
         QDir root(sandbox.path());
-        for (const char* d : {"program", "home", "config/NORVELT"})
-            QVERIFY(root.mkpath(QString::fromLatin1(d)));
+        QVERIFY(makeFolders(root) && root.mkpath(QStringLiteral("config/NORVELT")));
         {
             QFile store(root.filePath(QStringLiteral("config/NORVELT/NORVELT.conf")));
             QVERIFY(store.open(QIODevice::WriteOnly));
