@@ -133,6 +133,7 @@ void TstBrokenPipes::logPipeWhoseReaderHasGone() {
     QVERIFY2(StationProcess::waitFor([&] { return rig.bus.polls().size() >= 3; }, 15000),
              qPrintable(rig.diagnostics()));
     char first[64];
+    QVERIFY(::fcntl(reader.fd, F_SETFL, O_NONBLOCK) == 0);
     QVERIFY2(::read(reader.fd, first, sizeof first) > 0, "the station's log did not reach its pipe");
     reader.close();
 
