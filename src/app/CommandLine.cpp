@@ -23,7 +23,7 @@ namespace app {
 
 namespace {
 
-// Qt's own options, which QApplication takes out of the command line itself;
+// Qt's own options, handed to QApplication in the form it reads (CommandLine);
 // true for those that take a value.
 struct QtOption {
     const char* name;
