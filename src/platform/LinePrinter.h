@@ -30,6 +30,8 @@ constexpr double LptWriteTimeout = 2.5;
 // has no reader (a FIFO) fails at once, and one that takes its bytes slowly is
 // waited for on the station's clock, events processed meanwhile, for at most
 // LptWriteTimeout; what it has not taken by then makes the print a failure.
+// A FIFO whose reader goes away meanwhile fails the write (EPIPE: the program
+// ignores SIGPIPE), and so the print.
 class DeviceLinePrinter : public LinePrinter {
 public:
     using LinePrinter::print;

@@ -2,7 +2,9 @@
 
 // The platform layer's logging categories, one per topic, all named
 // "quintaro.<layer>.<topic>". Every quintaro category logs info and above by
-// default; QT_LOGGING_RULES turns them up or down.
+// default; QT_LOGGING_RULES turns them up or down. Lines go to stderr; a line
+// that cannot be written there (a pipe whose reader has gone) is lost, and
+// the station goes on.
 
 #include <QByteArrayView>
 #include <QLoggingCategory>

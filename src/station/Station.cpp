@@ -104,9 +104,6 @@ MainView& Station::mainWindow() {
     if (!main_) {
         main_ = windows_.createMainWindow(*this, keyLocks);
         poller.setView(main_.get());
-        // The count and clock timers tick from the moment the window exists.
-        tmrACK.start(2000);
-        tmrTime.start(5000);
         loading_ = true;
         Form_Load();
         loading_ = false;
@@ -139,10 +136,14 @@ void Station::Form_Load() {
     InitSoundQueue();
     Snd_init();
     w.showLoadState();
+    // The timers start once the day and the setup files are in memory: a box
+    // of the load (the board table, an unreadable day file) runs events while
+    // it waits, and a clock tick then would reset a day that was never loaded.
     tmrStart.setSingleShot(true);
     tmrStart.start(5000);
     tmrReSet.start(50000);
-    tmrTime.start();
+    tmrACK.start(2000);
+    tmrTime.start(5000);
     clockTick.clearDay();
 }
 

@@ -1,6 +1,7 @@
 // The station's spine in virtual time: start-up, the day file, the day reset,
 // Start and Stop, the midnight reset and the shut-down.
 #include "support/FakeSerialPort.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include "queue/DayFile.h"
@@ -154,6 +155,8 @@ private slots:
     void midnightResetsOncePerNight();
     void missingVniTableFileIsCreatedAndTooLongOneEndsTheProgram();
     void endOfSessionDuringAStartUpErrorWritesNothing();
+    void noTimerTicksUnderAStartUpBox_data();
+    void noTimerTicksUnderAStartUpBox();
     void endOfSessionBeforeTheWindowWritesNothing();
     void keyLocksClearedOnActivationUnlessKept();
     void exitWhilePollingWritesEverythingAndEnds();
@@ -397,6 +400,59 @@ void TstStation::endOfSessionDuringAStartUpErrorWritesNothing() {
     QCOMPARE(f.station->exitStatus(), 1);
     QCOMPARE(f.env.readFile(queue::dayFileName(today)), dayFile);
     QVERIFY(!QFile::exists(f.env.settingsPath()));
+}
+
+void TstStation::noTimerTicksUnderAStartUpBox_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("board table too long") << "table"
+                                          << "Can't load VNI code table!";
+    QTest::newRow("day file unreadable") << "day"
+                                         << "Cannot read the day file";
+}
+
+// A box of the start-up's load that the operator leaves open for a minute:
+// no timer ticks under it, so no clock tick resets the day that was never
+// loaded, no count runs, and the start-up ends on its error, writing nothing.
+void TstStation::noTimerTicksUnderAStartUpBox() {
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    StationFixture f;
+    const QDate today(2026, 12, 13);
+    if (fault == u"table") {
+        f.env.writeFile(queue::dayFileName(today), dayFileWithTickets(today));
+        f.env.writeFile("VNICode.mdx", QByteArray(229 * 3, 'a').replace(QByteArray("aaa"), "a\r\n"));
+    } else {
+        f.env.writeFile("VNICode.mdx", QByteArray());
+        QVERIFY(QDir(f.env.programDir()).mkdir(queue::dayFileName(today)));
+    }
+    const QStringList before = QDir(f.env.programDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    struct WaitingBoxes : platform::MessageBoxService {
+        QStringList shown;
+        void show(const QString& text, const QString&, platform::MsgIcon) override {
+            shown << text;
+            platform::delaySeconds(60); // events and timers run while the box waits
+        }
+    } boxes;
+    platform::setMessageBox(&boxes);
+    FakeTickJobs jobs;
+    f.station->setClockTickJobs(&jobs);
+    int resets = 0;
+    QObject::connect(f.station.get(), &station::Station::dayReset, [&] { ++resets; });
+    LogCapture log;
+    f.station->Main();
+    platform::setMessageBox(&f.env.boxes());
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(boxes.shown[0].startsWith(box), qPrintable(boxes.shown[0]));
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.ender.status, 1);
+    QCOMPARE(resets, 0);
+    QCOMPARE(jobs.reads, 0);
+    for (const LogCapture::Line& l : log.lines)
+        QVERIFY2(l.category != u"quintaro.queue.clock" && !l.message.contains(u"day reset"),
+                 qPrintable(l.message));
+    QCOMPARE(QDir(f.env.programDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(f.env.clock().seconds(), 60.0);
 }
 
 void TstStation::endOfSessionBeforeTheWindowWritesNothing() {

@@ -77,6 +77,11 @@ void StationProcess::removeProgramFile(const QString& name) const {
     QFile::remove(QDir(programDir()).filePath(name));
 }
 
+void StationProcess::setStandardError(int fd) {
+    // Runs in the child after QProcess has set up its channels, just before exec.
+    proc_.setChildProcessModifier([fd] { ::dup2(fd, STDERR_FILENO); });
+}
+
 bool StationProcess::start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), sandboxPath(QStringLiteral("home")));

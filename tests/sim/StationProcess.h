@@ -37,6 +37,9 @@ public:
 
     // Adds a variable to the environment of the next start().
     void setEnvironment(const QString& name, const QString& value) { extraEnv_.insert(name, value); }
+    // From the next start() on, the station's stderr is `fd` (say, a pipe's
+    // write end the test holds the other end of), no longer part of output().
+    void setStandardError(int fd);
     bool start();
     double startTime() const { return startTime_; } // SimBus::steadySeconds() at start
     qint64 pid() const;
