@@ -735,12 +735,12 @@ StoreSteps timeStoreSteps(const TestEnv& env, int groups) {
 
 // The store's steps take a time that grows with its size, not with its
 // square: on 100,000 keys (near the store's size limit) each takes at most
-// six times what it takes on twenty stores of 5,000 one after the other, as
-// timed in this run (a linear store takes one to three times, its larger
-// data fitting the processor's caches less well), while a step quadratic in
-// the keys takes twenty times as long. Both are the processor time of this
-// thread, so other programs that share the machine do not count, and the
-// best of a few runs, so a moment when they crowd its caches does not either.
+// six times twenty times what it takes on 5,000, as timed in this run (a
+// linear store takes one to four times that, its larger data fitting the
+// processor's caches less well), while a step quadratic in the keys takes
+// twenty times more. The times are the processor time of this thread, so
+// other programs that share the machine do not count, and the best of a few
+// runs, so a moment when they crowd its caches does not either.
 void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
     TestEnv env;
     constexpr int SmallGroups = 50, LargeGroups = 1000, Growth = LargeGroups / SmallGroups, Runs = 3;
@@ -752,31 +752,24 @@ void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
     };
     // A large store first, untimed, so that the memory every run needs is the process's already.
     timeStoreSteps(env, LargeGroups);
-    StoreSteps small, large;
+    StoreSteps small, large; // the best time of each step, on each size
     for (int run = 0; run < Runs; ++run) {
-        StoreSteps sum;
-        for (int store = 0; store < Growth; ++store) {
-            const StoreSteps one = timeStoreSteps(env, SmallGroups);
-            for (int i = 0; i < StoreSteps::Count; ++i)
-                sum.ns[i] += one.ns[i];
-        }
-        best(small, sum);
+        // Small runs are cheap: twice as many.
+        for (int i = 0; i < 2; ++i)
+            best(small, timeStoreSteps(env, SmallGroups));
         best(large, timeStoreSteps(env, LargeGroups));
     }
-    // What the first step over its bound took, else nothing.
-    const auto overBound = [&]() -> QString {
-        for (int i = 0; i < StoreSteps::Count; ++i)
-            if (large.ns[i] > Slack * small.ns[i])
-                return QStringLiteral("%1 took %2 ms of the processor on %3 keys, %4 ms on %5 stores of %6")
-                    .arg(QLatin1String(StoreSteps::Names[i]))
-                    .arg(large.ns[i] / 1e6, 0, 'f', 1)
-                    .arg(LargeGroups * 100)
-                    .arg(small.ns[i] / 1e6, 0, 'f', 1)
-                    .arg(Growth)
-                    .arg(SmallGroups * 100);
-        return {};
-    };
-    QVERIFY2(overBound().isEmpty(), qPrintable(overBound()));
+    for (int i = 0; i < StoreSteps::Count; ++i)
+        QVERIFY2(large.ns[i] <= Slack * Growth * small.ns[i],
+                 qPrintable(QStringLiteral("%1 took %2 ms of the processor on %3 keys and %4 ms on %5: "
+                                           "more than %6 times %7 times as long")
+                                .arg(QLatin1String(StoreSteps::Names[i]))
+                                .arg(large.ns[i] / 1e6, 0, 'f', 1)
+                                .arg(LargeGroups * 100)
+                                .arg(small.ns[i] / 1e6, 0, 'f', 2)
+                                .arg(SmallGroups * 100)
+                                .arg(Slack)
+                                .arg(Growth)));
     // And the large store's save is right.
     auto s = platform::settingsStore();
     QCOMPARE(s->value(QStringLiteral("g999/k99")).toString(), QStringLiteral("999"));
