@@ -82,6 +82,17 @@ int followLinks(QByteArray& path) {
 
 } // namespace
 
+QString linkTarget(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray target = name;
+    if (followLinks(target) != 0) return {};
+    if (target == name) return path;
+    // Named from its folder's own path, without the ".." a relative link leaves.
+    const QFileInfo file(QFile::decodeName(target));
+    const QString folder = QDir(file.absolutePath()).canonicalPath();
+    return folder.isEmpty() ? file.filePath() : QDir(folder).filePath(file.fileName());
+}
+
 bool isAtomicTemporaryName(const QString& fileName) {
     return tempPattern().match(fileName).hasMatch();
 }

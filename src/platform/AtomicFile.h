@@ -23,6 +23,12 @@ enum class FileAccess { Keep, OwnerOnly };
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Keep,
                          QString* error = nullptr);
 
+// The file a write of `path` replaces: `path` itself, or the name at the end
+// of its chain of symbolic links, which need not exist (named from its
+// folder's full path). Empty for a chain that cannot be followed (closed on
+// itself, more than 40 links).
+QString linkTarget(const QString& path);
+
 // True for a name this writer gives its temporaries.
 bool isAtomicTemporaryName(const QString& fileName);
 

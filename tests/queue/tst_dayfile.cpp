@@ -698,7 +698,8 @@ void TstDayFile::dayFileThatIsALinkStaysALink_data() {
 }
 
 // A day file that is a link (kept on another disk, say) is a link after every
-// save, and its target holds the day; a link to nothing reads as no day file.
+// save, and its target holds the day; a link to nothing reads as no day file;
+// a damaged day is kept beside the link's target, not in the link's place.
 void TstDayFile::dayFileThatIsALinkStaysALink() {
     QFETCH(LinkedFile::Kind, kind);
     TestEnv env;
@@ -720,6 +721,18 @@ void TstDayFile::dayFileThatIsALinkStaysALink() {
     loaded.InitDefault();
     QCOMPARE(loadDayFile(path, Dec13, loaded, locks), LoadResult::Loaded);
     QCOMPARE(loaded.TicketCount, 322);
+    // A damaged day is moved aside beside the link's target; the fresh day goes through the link.
+    QFile damaged(day.target);
+    QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("damaged") == 7);
+    damaged.close();
+    const QString aside = moveDamagedAside(path, QDateTime(Dec13, QTime(8, 0)));
+    QCOMPARE(aside, day.target + QStringLiteral(".damaged-20261213-080000"));
+    QVERIFY(saveDayFile(path, q, Dec13, locksFrom(SampleLocks)));
+    QVERIFY2(day.changed().isEmpty(), qPrintable(day.changed()));
+    QCOMPARE(day.targetBytes(), buildDayFile(q, Dec13, locksFrom(SampleLocks)));
+    QFile kept(aside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("damaged"));
     QCOMPARE(QDir(env.programDir())
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("261213num.txt")});
