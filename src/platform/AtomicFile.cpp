@@ -183,14 +183,11 @@ int removeLeftoverTemporaries(const QString& folder) {
     const QStringList names =
         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        QByteArray target = QFile::encodeName(dir.filePath(name));
-        struct stat st {};
-        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode) || followLinks(target) != 0)
-            continue;
-        const QFileInfo file(QFile::decodeName(target));
-        const QString targetFolder = QDir(file.absolutePath()).canonicalPath();
-        if (!targetFolder.isEmpty())
-            removed += removeDeadTemporaries(QDir(targetFolder), file.fileName() + TempMark);
+        const QString path = dir.filePath(name);
+        const QString target = linkTarget(path);
+        if (target.isEmpty() || target == path) continue; // no link, or one that leads nowhere
+        const QFileInfo file(target);
+        removed += removeDeadTemporaries(file.dir(), file.fileName() + TempMark);
     }
     return removed;
 }
