@@ -31,8 +31,6 @@ namespace {
 
 // The store holds a few short values; a larger file is not ours to rewrite.
 constexpr qint64 MaxStoreBytes = 1 << 20;
-// How long a save waits for another process's save of the same store.
-constexpr int StoreLockWaitMs = 2000;
 
 bool isHex(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -145,15 +143,42 @@ QByteArray escapedValue(const QString& value) {
     return out;
 }
 
-// The text of a value: quotes dropped, backslash escapes undone, everything
-// else (commas, blanks, a leading '@') kept as it stands; "@@" opens a text
-// that starts with '@'.
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The text of a value as it stands after '=': quotes dropped, backslash
+// escapes undone, everything else (commas, a leading '@') kept as it stands;
+// "@@" opens a text that starts with '@'. Blanks are dropped as QSettings
+// drops them, and only spaces and tabs are blanks (a Unicode blank is text):
+// those before the value and after each closing quote, and, in a value
+// without quotes, those at its end that follow its last escape.
 QString unescapedValue(const QString& text) {
-    if (!text.contains(u'"') && !text.contains(u'\\') && !text.startsWith(QLatin1String("@@"))) return text;
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (!text.contains(u'"') && !text.contains(u'\\') && !QStringView(text).sliced(i).startsWith(u"@@")) {
+        qsizetype end = text.size();
+        while (end > i && isBlank(text[end - 1]))
+            --end;
+        return text.mid(i, end - i);
+    }
     QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype kept = 0; // the part of `out` no trailing blank is cut from
+    bool quoted = false;
+    bool inQuotes = false;
+    for (; i < text.size(); ++i) {
         const QChar ch = text[i];
-        if (ch == u'"') continue;
+        if (ch == u'"') {
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                while (i + 1 < text.size() && isBlank(text[i + 1]))
+                    ++i;
+                kept = out.size();
+            }
+            continue;
+        }
         if (ch != u'\\') {
             out += ch;
             continue;
@@ -165,6 +190,7 @@ QString unescapedValue(const QString& text) {
         if (c == u'\n' || c == u'\r') {
             if (i + 1 < text.size() && (text[i + 1] == u'\n' || text[i + 1] == u'\r') && text[i + 1] != c)
                 ++i;
+            kept = out.size();
             continue;
         }
         switch (c) {
@@ -222,6 +248,13 @@ QString unescapedValue(const QString& text) {
                 out += QChar(c);
             }
         }
+        kept = out.size();
+    }
+    if (!quoted) {
+        qsizetype end = out.size();
+        while (end > kept && isBlank(out[end - 1]))
+            --end;
+        out.truncate(end);
     }
     if (out.startsWith(QStringLiteral("@@"))) out.remove(0, 1);
     return out;
@@ -390,7 +423,7 @@ void readIni(QByteArrayView data, OnValue&& onValue, QHash<QString, qsizetype>* 
             v.key.contains(QLatin1String("//")))
             continue;
         const QByteArrayView written = data.sliced(line.equals + 1, line.end - line.equals - 1);
-        v.text = unescapedValue(QString::fromUtf8(written).trimmed());
+        v.text = unescapedValue(QString::fromUtf8(written));
         IniValue::Place& p = v.place;
         p.textStart = line.equals + 1;
         while (p.textStart < line.end && isLineBlank(data[p.textStart]))
@@ -408,7 +441,7 @@ void readIni(QByteArrayView data, OnValue&& onValue, QHash<QString, qsizetype>* 
     endSection();
 }
 
-using Change = std::pair<QString, std::optional<QString>>; // "Group/key", its text or nullopt to remove
+using Change = SettingsStore::Change;
 
 // The last change of each key, in the order the keys were first changed.
 QList<Change> lastChanges(const QList<Change>& changes) {
@@ -514,7 +547,7 @@ QByteArray withChanges(const QByteArray& bytes, const Places& places, const QLis
 
 } // namespace
 
-SettingsStore::SettingsStore(const QString& path) : path_(path) {
+SettingsStore::SettingsStore(const QString& path, int lockWaitMs) : path_(path), lockWaitMs_(lockWaitMs) {
     QByteArray bytes;
     if (readFile(bytes, &unreadableReason_) == Read::Unreadable) {
         unreadable_ = true;
@@ -631,7 +664,11 @@ void SettingsStore::endGroup() {
 
 void SettingsStore::sync() {
     if (changes_.isEmpty()) return;
-    const auto changes = std::exchange(changes_, {});
+    // A save that is not made keeps its changes, for value() and for the next save.
+    if (save(changes_)) changes_.clear();
+}
+
+bool SettingsStore::save(const QList<Change>& changes) {
     const QFileInfo info(path_);
     const QString folder = info.absolutePath();
     if (!QFileInfo::exists(folder)) {
@@ -639,8 +676,16 @@ void SettingsStore::sync() {
         QDir().mkpath(QFileInfo(folder).absolutePath());
         ::mkdir(QFile::encodeName(folder).constData(), 0700);
     }
-    const FolderLock lock(folder, StoreLockWaitMs);
-    if (lock.state() != FolderLock::State::Held)
+    const FolderLock lock(folder, lockWaitMs_);
+    if (lock.state() == FolderLock::State::HeldElsewhere) {
+        // Another save of the store is under way: one made now could undo its changes.
+        status_ = QSettings::AccessError;
+        qCWarning(lcSettings, "cannot write the settings %s: another save of it held its folder for %d ms",
+                  qPrintable(path_), lockWaitMs_);
+        return false;
+    }
+    // A folder that cannot be locked at all (a file system without locks) is saved to without one.
+    if (lock.state() == FolderLock::State::Unavailable)
         qCWarning(lcSettings, "saving the settings %s without the store's lock (%s)", qPrintable(path_),
                   qPrintable(lock.error()));
     // Another process may have saved since this object read the file: its
@@ -650,7 +695,7 @@ void SettingsStore::sync() {
         status_ = QSettings::AccessError;
         qCWarning(lcSettings, "cannot write the settings %s: the file there cannot be read, so it is kept",
                   qPrintable(path_));
-        return;
+        return false;
     }
     const QList<Change> last = lastChanges(changes);
     // The new text must read as the old one with the changes made, and stay
@@ -687,15 +732,16 @@ void SettingsStore::sync() {
                   saved.size() > MaxStoreBytes
                       ? "the changes would make it larger than the store's limit"
                       : "the changes would not read back from the file as it is written");
-        return;
+        return false;
     }
     if (!writeFileAtomically(path_, saved, FileAccess::OwnerOnly)) {
         status_ = QSettings::AccessError;
         qCWarning(lcSettings, "cannot write the settings %s", qPrintable(path_));
-        return;
+        return false;
     }
     entries_ = after;
     if (!unreadable_) status_ = QSettings::NoError;
+    return true;
 }
 
 int removeLeftoverSettingsCopies() {

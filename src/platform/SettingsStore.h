@@ -26,10 +26,14 @@ namespace platform {
 // Two saves of the same user are kept apart by an advisory lock on the store's
 // folder that the kernel drops with the process: no lock file, nothing that can
 // outlive a kill, and a kill at any moment leaves the old store or the new one.
-// Changes are saved by sync() and when the object goes, as with QSettings.
+// A save waits up to `lockWaitMs` for another one; past that it is not made.
+// A store that is a symbolic link stays one: its target is what is saved.
+// Changes are saved by sync() and when the object goes, as with QSettings; a
+// save that is not made keeps them, for value() and the next save.
 class SettingsStore {
 public:
-    explicit SettingsStore(const QString& path);
+    static constexpr int LockWaitMs = 2000;
+    explicit SettingsStore(const QString& path, int lockWaitMs = LockWaitMs);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -43,8 +47,8 @@ public:
     void beginGroup(const QString& group);
     void endGroup();
 
-    // Writes the changes made since the last sync. A store that exists but
-    // cannot be read is never replaced.
+    // Writes the changes made since the last save that was made. A store that
+    // exists but cannot be read is never replaced.
     void sync();
     // NoError, or AccessError when the file could not be read or written.
     QSettings::Status status() const { return status_; }
@@ -59,16 +63,19 @@ public:
     static QByteArray format(const Entries& entries);
     // The values of a file's text, in file order; lines that are no value are skipped.
     static Entries parse(const QByteArray& bytes);
+    using Change = std::pair<QString, std::optional<QString>>; // "Group/key", its text or nullopt to remove
 
 private:
     enum class Read { Absent, Loaded, Unreadable };
     Read readFile(QByteArray& out, QString* why = nullptr) const;
     QString fullKey(const QString& key) const;
+    bool save(const QList<Change>& changes);
 
     QString path_;
+    int lockWaitMs_;
     QString group_;
     Entries entries_;
-    QList<std::pair<QString, std::optional<QString>>> changes_; // in order; nullopt removes
+    QList<Change> changes_; // in order
     QSettings::Status status_ = QSettings::NoError;
     bool unreadable_ = false;
     QString unreadableReason_;

@@ -248,14 +248,16 @@ LoadResult loadDayFile(const QString& path, const QDate& today, Queues& queues, 
 }
 
 QString moveDamagedAside(const QString& path, const QDateTime& now) {
-    if (!QFile::exists(path)) return {};
-    const QString base = path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    // A link stays: the file it leads to is moved, and the fresh day is saved through the link.
+    const QString file = platform::linkTarget(path);
+    if (file.isEmpty() || !QFile::exists(file)) return {};
+    const QString base = file + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString target = base;
     for (int n = 2; QFile::exists(target); ++n) {
         if (n > 1000) return {};
         target = base + QLatin1Char('-') + QString::number(n);
     }
-    if (!QFile::rename(path, target)) return {};
+    if (!QFile::rename(file, target)) return {};
     return target;
 }
 

@@ -84,7 +84,9 @@ constexpr qint64 MaxDayFileBytes = 64 << 20;
 // Moves a damaged day file out of the way so that a fresh day can take its
 // name while the old data stays on disk for recovery by hand: it becomes
 // "<name>.damaged-<yyyyMMdd-hhmmss>" (a "-2", "-3", ... follows when that name
-// is taken). Returns the new path, or an empty string when nothing was moved.
+// is taken). A day file that is a symbolic link stays one: the file it leads
+// to is moved, beside itself. Returns the new path, or an empty string when
+// nothing was moved.
 QString moveDamagedAside(const QString& path, const QDateTime& now);
 
 } // namespace queue

@@ -6,11 +6,14 @@
 #include "SimCodec.h"
 #include "StationProcess.h"
 
+#include "support/LinkedFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QDir>
@@ -118,6 +121,7 @@ class TstE2eStation : public QObject {
     Q_OBJECT
 private slots:
     void pollsInOrderSkipsASilentKeypadAndSavesAtSigterm();
+    void dayFileAndSettingsStoreThatAreLinksStayLinks();
     void rejectedAnswersDoNotEndTheAnswerWait();
     void vanishingPortNeitherCrashesNorHangs();
     void freshFolderWithAMissingPortKeepsRunning();
@@ -210,6 +214,43 @@ void TstE2eStation::pollsInOrderSkipsASilentKeypadAndSavesAtSigterm() {
     settings.value(QStringLiteral("STARTUP/POSX")).toString().toInt(&okX);
     settings.value(QStringLiteral("STARTUP/POSY")).toString().toInt(&okY);
     QVERIFY(okX && okY);
+    QCOMPARE(settings.value(QStringLiteral("Ports/COM2")).toString(), rig.pty.linkPath());
+}
+
+// The station's own saves at SIGTERM go through symbolic links: a day file
+// linked to another folder (its target removed while the station runs, so
+// the save must make it) and a settings store behind a chain of links stay
+// links, and their targets hold what was saved.
+void TstE2eStation::dayFileAndSettingsStoreThatAreLinksStayLinks() {
+    Rig rig;
+    QVERIFY(rig.setUp());
+    QTemporaryDir elsewhere;
+    const QDate today = QDate::currentDate();
+    const QByteArray day = dayFileWithKey1Counts(today);
+    const LinkedFile dayFile(LinkedFile::Kind::Relative,
+                             QDir(rig.station.programDir()).filePath(StationProcess::dayFileName(today)),
+                             elsewhere.filePath(QStringLiteral("day")), day);
+    QFile mapped(rig.station.settingsPath()); // the store mapPort() wrote, moved behind the links
+    QVERIFY(mapped.open(QIODevice::ReadOnly));
+    const QByteArray store = mapped.readAll();
+    mapped.close();
+    QVERIFY(mapped.remove());
+    const LinkedFile storeFile(LinkedFile::Kind::Chained, rig.station.settingsPath(),
+                               elsewhere.filePath(QStringLiteral("store")), store);
+
+    QVERIFY(rig.station.start());
+    QVERIFY2(rig.waitForPolls(1, 15000), qPrintable(rig.diagnostics()));
+    QVERIFY(QFile::remove(dayFile.target));
+    rig.station.terminate();
+    QVERIFY2(rig.station.waitForExit(15000), "the station did not end on SIGTERM");
+    QCOMPARE(rig.station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(rig.station.exitCode(), 0);
+    QVERIFY2(dayFile.changed().isEmpty(), qPrintable(dayFile.changed()));
+    QVERIFY2(storeFile.changed().isEmpty(), qPrintable(storeFile.changed()));
+    if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
+    QCOMPARE(dayFile.targetBytes(), day);
+    QSettings settings(storeFile.target, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("STARTUP/COMPORT")).toString(), QStringLiteral("1"));
     QCOMPARE(settings.value(QStringLiteral("Ports/COM2")).toString(), rig.pty.linkPath());
 }
 

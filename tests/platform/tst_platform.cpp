@@ -1,3 +1,4 @@
+#include "support/LinkedFile.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +62,9 @@ private slots:
     void regularFileReads();
     void settingsStoreThatIsNoFileIsNeitherReadNorReplaced();
     void atomicWriteReplacesWholeAndKeepsTheMode();
+    void atomicWriteThroughALinkReplacesItsTarget_data();
+    void atomicWriteThroughALinkReplacesItsTarget();
+    void atomicWriteThroughALinkThatLeadsNowhereFails();
     void leftoverTemporariesOfDeadWritersAreRemoved();
     void oldSettingsLocksNeitherDelayNorBlockASave_data();
     void oldSettingsLocksNeitherDelayNorBlockASave();
@@ -68,7 +73,13 @@ private slots:
     void settingsTextRoundTripsThroughQSettings();
     void handEditedSettingsReadAndSaveAsQSettings_data();
     void handEditedSettingsReadAndSaveAsQSettings();
+    void settingsValuesWithBlanksSaveAndReadAsQSettings_data();
+    void settingsValuesWithBlanksSaveAndReadAsQSettings();
     void settingsSaveThatWouldNotReadBackKeepsTheFile();
+    void settingsSaveIsRefusedWhileAnotherHoldsTheStore_data();
+    void settingsSaveIsRefusedWhileAnotherHoldsTheStore();
+    void settingsStoreThatIsALinkStaysALink_data();
+    void settingsStoreThatIsALinkStaysALink();
     void settingsStoreOfManyKeysReadsAndSavesInLinearTime();
     void settingsStoreIsTheOwnersAloneAndKeepsOthersSaves();
     void settingsStoreThatCannotBeReadIsNeverReplaced();
@@ -104,6 +115,74 @@ void TstPlatform::atomicWriteReplacesWholeAndKeepsTheMode() {
     QVERIFY(QDir(env.programDir()).mkdir(QStringLiteral("dir.txt")));
     QVERIFY(!platform::writeFileAtomically(env.path(QStringLiteral("dir.txt")), "x"));
     QCOMPARE(filesIn(env.programDir()), QStringList{QStringLiteral("261213num.txt")});
+}
+
+void TstPlatform::atomicWriteThroughALinkReplacesItsTarget_data() {
+    LinkedFile::addRows();
+}
+
+// A file that is a link stays one: the file at the end of its chain is
+// replaced, keeping its mode, and no temporary is left in any folder.
+void TstPlatform::atomicWriteThroughALinkReplacesItsTarget() {
+    QFETCH(LinkedFile::Kind, kind);
+    TestEnv env;
+    QTemporaryDir elsewhere;
+    const LinkedFile file(kind, env.path(QStringLiteral("261213num.txt")), elsewhere.path(), "old");
+    QVERIFY2(file.changed().isEmpty(), qPrintable(file.changed()));
+    const QByteArray target = QFile::encodeName(file.target);
+    if (kind != LinkedFile::Kind::Dangling) QVERIFY(::chmod(target.constData(), 0640) == 0);
+    for (const QByteArray& bytes : {QByteArray("first"), QByteArray(100000, 'x')}) {
+        QVERIFY(platform::writeFileAtomically(file.path, bytes));
+        QVERIFY2(file.changed().isEmpty(), qPrintable(file.changed()));
+        QCOMPARE(file.targetBytes(), bytes);
+    }
+    struct stat st {};
+    QVERIFY(::stat(target.constData(), &st) == 0);
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    QCOMPARE(int(st.st_mode & 0777), kind == LinkedFile::Kind::Dangling ? int(0666 & ~umask) : 0640);
+    // An owner-only file behind a link is the owner's alone.
+    QVERIFY(platform::writeFileAtomically(file.path, "secret", platform::FileAccess::OwnerOnly));
+    QVERIFY(::stat(target.constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(filesIn(QFileInfo(file.target).absolutePath()), QStringList{QStringLiteral("target.file")});
+    QCOMPARE(filesIn(env.programDir()), QStringList{QStringLiteral("261213num.txt")});
+}
+
+// A link that leads to no file that can be written fails the save and is left as it is.
+void TstPlatform::atomicWriteThroughALinkThatLeadsNowhereFails() {
+    TestEnv env;
+    const auto link = [&](const QString& text, const QString& name) {
+        return ::symlink(QFile::encodeName(text).constData(),
+                         QFile::encodeName(env.path(name)).constData()) == 0;
+    };
+    QVERIFY(link(QStringLiteral("self"), QStringLiteral("self")));
+    QVERIFY(link(QStringLiteral("loop-b"), QStringLiteral("loop-a")));
+    QVERIFY(link(QStringLiteral("loop-a"), QStringLiteral("loop-b")));
+    // 41 links in a row, one more than a path may pass through.
+    for (int i = 0; i < 41; ++i)
+        QVERIFY(link(QStringLiteral("chain%1").arg(i + 1), QStringLiteral("chain%1").arg(i)));
+    env.writeFile(QStringLiteral("chain41"), "end");
+    QVERIFY(link(QStringLiteral("missing/file.txt"), QStringLiteral("into-missing-folder")));
+    QVERIFY(QDir(env.programDir()).mkdir(QStringLiteral("folder")));
+    QVERIFY(link(QStringLiteral("folder"), QStringLiteral("to-folder")));
+    const QStringList before = filesIn(env.programDir());
+    const QString loop = QString::fromLocal8Bit(strerror(ELOOP));
+    const QList<std::pair<QString, QString>> cases{{"self", loop},
+                                                   {"loop-a", loop},
+                                                   {"chain0", loop},
+                                                   {"into-missing-folder", strerror(ENOENT)},
+                                                   {"to-folder", "not a regular file"}};
+    for (const auto& [name, reason] : cases) {
+        QString error;
+        QVERIFY2(!platform::writeFileAtomically(env.path(name), "x", platform::FileAccess::Keep, &error),
+                 qPrintable(name));
+        QCOMPARE(error, reason);
+    }
+    QCOMPARE(filesIn(env.programDir()), before);
+    QVERIFY(QFileInfo(env.path(QStringLiteral("self"))).isSymLink());
+    QCOMPARE(env.readFile(QStringLiteral("chain41")), QByteArray("end"));
+    QVERIFY(QDir(env.path(QStringLiteral("folder"))).isEmpty());
 }
 
 void TstPlatform::leftoverTemporariesOfDeadWritersAreRemoved() {
@@ -142,6 +221,22 @@ void TstPlatform::leftoverTemporariesOfDeadWritersAreRemoved() {
     QStringList storeExpected = storeKept;
     storeExpected.sort();
     QCOMPARE(filesIn(folder), storeExpected);
+
+    // Beside the target of a link, in another folder: only that file's copies.
+    QTemporaryDir elsewhere;
+    const LinkedFile linked(LinkedFile::Kind::Relative, env.path(QStringLiteral("stair.txt")),
+                            elsewhere.path());
+    const QDir targetDir = QFileInfo(linked.target).dir();
+    const QStringList linkedKept{QStringLiteral("target.file"),
+                                 QStringLiteral("target.file.quintaro-tmp-%1-Qw12er").arg(live),
+                                 QStringLiteral("other.txt.quintaro-tmp-%1-aB3xYz").arg(dead)};
+    for (const QString& n :
+         linkedKept + QStringList{QStringLiteral("target.file.quintaro-tmp-%1-aB3xYz").arg(dead)})
+        QVERIFY(QFile(targetDir.filePath(n)).open(QIODevice::WriteOnly));
+    QCOMPARE(platform::removeLeftoverTemporaries(env.programDir()), 1);
+    QStringList linkedExpected = linkedKept;
+    linkedExpected.sort();
+    QCOMPARE(filesIn(targetDir.path()), linkedExpected);
 }
 
 void TstPlatform::oldSettingsLocksNeitherDelayNorBlockASave_data() {
@@ -418,6 +513,46 @@ void TstPlatform::handEditedSettingsReadAndSaveAsQSettings() {
         QVERIFY2(saved.contains(line), saved.constData());
 }
 
+void TstPlatform::settingsValuesWithBlanksSaveAndReadAsQSettings_data() {
+    QTest::addColumn<QString>("text");
+    const QList<std::pair<const char*, QChar>> blanks{{"no-break space", QChar(0x00A0)},
+                                                      {"em space", QChar(0x2003)},
+                                                      {"ideographic space", QChar(0x3000)},
+                                                      {"tab", QChar(u'\t')},
+                                                      {"space", QChar(u' ')}};
+    for (const auto& [name, blank] : blanks) {
+        QTest::addRow("%s after", name) << QStringLiteral("/dev/ttyUSB0") + blank;
+        QTest::addRow("%s before", name) << blank + QStringLiteral("/dev/ttyUSB0");
+        QTest::addRow("%s around and inside", name)
+            << QString(2, blank) + QStringLiteral("a") + blank + QStringLiteral("b") + blank;
+        QTest::addRow("%s alone", name) << QString(blank);
+    }
+}
+
+// Only spaces and tabs are blanks to QSettings: a value that begins or ends
+// with another Unicode blank saves and reads back as it is, and a value
+// written by hand reads as QSettings reads it.
+void TstPlatform::settingsValuesWithBlanksSaveAndReadAsQSettings() {
+    QFETCH(QString, text);
+    TestEnv env;
+    const QString key = QStringLiteral("Ports/COM2");
+    {
+        auto s = platform::settingsStore();
+        s->setValue(key, text);
+        s->sync();
+        QCOMPARE(s->status(), QSettings::NoError);
+    }
+    QCOMPARE(platform::settingsStore()->value(key).toString(), text);
+    QCOMPARE(readByQSettings(env, readStore(env)).value(key), text);
+    // By hand: as it stands, quoted with blanks after, before a comment, after a quoted part.
+    const QByteArray raw = text.toUtf8();
+    const QByteArray file = "[Ports]\nCOM2=" + raw + "\nCOM3= \"" + raw + "\" \t\nCOM4=" + raw +
+                            ";the bus\nCOM5=\" a \"" + raw + "\nCOM6=\\t" + raw + "\\x41" + raw + "\n";
+    const Values byQSettings = readByQSettings(env, file);
+    QCOMPARE(byQSettings.size(), 5);
+    QCOMPARE(readByStore(file), byQSettings);
+}
+
 // A save whose file would not read back as meant leaves the file as it is: a
 // quote left open at the end of a hand-edited file would take a group added
 // after it into its value, and a store grown past the size limit would no
@@ -442,49 +577,208 @@ void TstPlatform::settingsSaveThatWouldNotReadBackKeepsTheFile() {
         s->sync();
         QCOMPARE(s->status(), QSettings::AccessError);
         QCOMPARE(readStore(env), c.file);
+        // The change is kept, as QSettings keeps it, and made by the next save that can be made.
+        QCOMPARE(s->value(QStringLiteral("STARTUP/POSX")).toString(), c.text);
+        writeStore(env, "[Ports]\nCOM2=/dev/x\n");
+        s->sync();
+        QCOMPARE(s->status(), QSettings::NoError);
+        QCOMPARE(readByStore(readStore(env)),
+                 (Values{{QStringLiteral("Ports/COM2"), QStringLiteral("/dev/x")},
+                         {QStringLiteral("STARTUP/POSX"), c.text}}));
     }
 }
 
-// 100,000 keys (within the store's size limit) are read, and saved with a
-// few changed, each in a small part of the 2 s bound here (with every core
-// busy, or under the sanitizers, well within it): the time grows with the
-// file, not with its square.
-void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
+void TstPlatform::settingsSaveIsRefusedWhileAnotherHoldsTheStore_data() {
+    QTest::addColumn<bool>("byAnotherProcess");
+    QTest::newRow("another lock of this process") << false;
+    QTest::newRow("another process") << true;
+}
+
+// A save that cannot have the store to itself within its wait is not made
+// (made anyway, it could undo the other save's changes): it is logged, and
+// its changes are kept for the next save.
+void TstPlatform::settingsSaveIsRefusedWhileAnotherHoldsTheStore() {
+    QFETCH(bool, byAnotherProcess);
     TestEnv env;
+    const QByteArray file("[STARTUP]\nCOMPORT=4\n");
+    writeStore(env, file);
+    const QString folder = QFileInfo(env.settingsPath()).absolutePath();
+    std::unique_ptr<platform::FolderLock> lock;
+    QProcess holder;
+    if (byAnotherProcess) {
+        // The shell locks the folder on its own descriptor and becomes `sleep`, which keeps it.
+        holder.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec 9<\"$0\" && flock 9 && echo held && exec sleep 60"), folder});
+        QVERIFY(holder.waitForReadyRead(5000));
+    } else {
+        lock = std::make_unique<platform::FolderLock>(folder);
+        QCOMPARE(lock->state(), platform::FolderLock::State::Held);
+    }
+    platform::SettingsStore s(env.settingsPath(), 50);
+    s.setValue(QStringLiteral("Ports/COM2"), QStringLiteral("/dev/y"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral(
+                             "cannot write the settings .*: another save of it held its folder for 50 ms")));
+    s.sync();
+    QCOMPARE(s.status(), QSettings::AccessError);
+    QCOMPARE(readStore(env), file);
+    QCOMPARE(s.value(QStringLiteral("Ports/COM2")).toString(), QStringLiteral("/dev/y"));
+    if (byAnotherProcess) {
+        holder.kill();
+        QVERIFY(holder.waitForFinished(5000));
+    } else {
+        lock.reset();
+    }
+    s.setValue(QStringLiteral("STARTUP/POSX"), QStringLiteral("10"));
+    s.sync();
+    QCOMPARE(s.status(), QSettings::NoError);
+    QCOMPARE(readByStore(readStore(env)), (Values{{QStringLiteral("STARTUP/COMPORT"), QStringLiteral("4")},
+                                                  {QStringLiteral("STARTUP/POSX"), QStringLiteral("10")},
+                                                  {QStringLiteral("Ports/COM2"), QStringLiteral("/dev/y")}}));
+}
+
+void TstPlatform::settingsStoreThatIsALinkStaysALink_data() {
+    LinkedFile::addRows();
+}
+
+// A store that is a link (kept on another disk, say) is a link after every
+// save, and its target holds the values; a link to nothing reads as no store.
+void TstPlatform::settingsStoreThatIsALinkStaysALink() {
+    QFETCH(LinkedFile::Kind, kind);
+    const bool dangling = kind == LinkedFile::Kind::Dangling;
+    TestEnv env;
+    QTemporaryDir elsewhere;
+    const QString folder = QFileInfo(env.settingsPath()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    const LinkedFile store(kind, env.settingsPath(), elsewhere.path(), "[STARTUP]\nCOMPORT=4\n");
+    {
+        auto s = platform::settingsStore();
+        QCOMPARE(s->status(), QSettings::NoError);
+        QCOMPARE(s->value(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("1")).toString(),
+                 dangling ? QStringLiteral("1") : QStringLiteral("4"));
+        s->setValue(QStringLiteral("Ports/COM2"), QStringLiteral("/dev/ttyUSB0"));
+        s->sync();
+        QCOMPARE(s->status(), QSettings::NoError);
+        QVERIFY2(store.changed().isEmpty(), qPrintable(store.changed()));
+        // Saved when the object goes, as at shut-down.
+        s->setValue(QStringLiteral("STARTUP/POSX"), QStringLiteral("10"));
+    }
+    QVERIFY2(store.changed().isEmpty(), qPrintable(store.changed()));
+    Values expected{{QStringLiteral("Ports/COM2"), QStringLiteral("/dev/ttyUSB0")},
+                    {QStringLiteral("STARTUP/POSX"), QStringLiteral("10")}};
+    if (!dangling) expected.insert(QStringLiteral("STARTUP/COMPORT"), QStringLiteral("4"));
+    QCOMPARE(readByStore(store.targetBytes()), expected);
+    QCOMPARE(platform::settingsStore()->value(QStringLiteral("STARTUP/POSX")).toString(),
+             QStringLiteral("10"));
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(store.target).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("NORVELT.conf")});
+}
+
+namespace {
+// A store of `groups` groups of 100 keys, key kN of group gG holding G.
+QByteArray storeOfGroups(int groups) {
     QByteArray file;
-    for (int g = 0; g < 1000; ++g) {
+    for (int g = 0; g < groups; ++g) {
         file += "[g" + QByteArray::number(g) + "]\n";
         for (int k = 0; k < 100; ++k)
             file += 'k' + QByteArray::number(k) + '=' + QByteArray::number(g) + '\n';
     }
-    QVERIFY(file.size() < (1 << 20));
-    writeStore(env, file);
-    QElapsedTimer t;
-    // Whether the step since the last call stayed within the bound; `took` says how long it took.
-    QString took;
-    auto within = [&t, &took](const char* what) {
-        const qint64 ms = t.restart();
-        took = QStringLiteral("%1 took %2 ms").arg(QLatin1String(what)).arg(ms);
-        return ms < 2000;
+    return file;
+}
+
+// The processor time this thread has used, in nanoseconds: unlike the time
+// on the clock, it does not grow while other programs have the processor.
+qint64 threadCpuNs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The processor time of each step on a store, in nanoseconds.
+struct StoreSteps {
+    static constexpr int Count = 3;
+    static constexpr const char* Names[Count] = {"reading the store", "saving three changes",
+                                                 "reading the store again"};
+    qint64 ns[Count] = {};
+};
+
+// Writes a store of `groups` groups, reads it, saves three changes in it
+// (one value changed, one added in a middle group, one removed from the
+// first) and reads it again, each step timed.
+StoreSteps timeStoreSteps(const TestEnv& env, int groups) {
+    writeStore(env, storeOfGroups(groups));
+    StoreSteps steps;
+    qint64 start = threadCpuNs();
+    const auto step = [&](int i) {
+        const qint64 now = threadCpuNs();
+        steps.ns[i] = now - start;
+        start = now;
     };
-    t.start();
     auto s = platform::settingsStore();
-    QVERIFY2(within("reading the store"), qPrintable(took));
-    QCOMPARE(s->value(QStringLiteral("g999/k99")).toString(), QStringLiteral("999"));
-    QCOMPARE(s->childGroups().size(), 1000);
-    s->setValue(QStringLiteral("g500/k50"), QStringLiteral("x"));
-    s->setValue(QStringLiteral("g500/new"), QStringLiteral("y"));
+    step(0);
+    const QByteArray middle = 'g' + QByteArray::number(groups / 2);
+    s->setValue(QString::fromLatin1(middle + "/k50"), QStringLiteral("x"));
+    s->setValue(QString::fromLatin1(middle + "/new"), QStringLiteral("y"));
     s->remove(QStringLiteral("g0/k0"));
-    t.restart();
+    start = threadCpuNs();
     s->sync();
-    QVERIFY2(within("saving three changes"), qPrintable(took));
-    QCOMPARE(s->status(), QSettings::NoError);
+    step(1);
     s = platform::settingsStore();
-    QVERIFY2(within("reading the store again"), qPrintable(took));
+    step(2);
+    return steps;
+}
+} // namespace
+
+// The store's steps take a time that grows with its size, not with its
+// square: on 100,000 keys (near the store's size limit) each takes at most
+// six times twenty times what it takes on 5,000, as timed in this run (a
+// linear store takes one to four times that, its larger data fitting the
+// processor's caches less well), while a step quadratic in the keys takes
+// twenty times more. The times are the processor time of this thread, so
+// other programs that share the machine do not count, and the best of a few
+// runs, so a moment when they crowd its caches does not either.
+void TstPlatform::settingsStoreOfManyKeysReadsAndSavesInLinearTime() {
+    TestEnv env;
+    constexpr int SmallGroups = 50, LargeGroups = 1000, Growth = LargeGroups / SmallGroups, Runs = 3;
+    constexpr qint64 Slack = 6;
+    QVERIFY(storeOfGroups(LargeGroups).size() < (1 << 20));
+    const auto best = [](StoreSteps& into, const StoreSteps& run) {
+        for (int i = 0; i < StoreSteps::Count; ++i)
+            into.ns[i] = into.ns[i] ? qMin(into.ns[i], run.ns[i]) : run.ns[i];
+    };
+    // A large store first, untimed, so that the memory every run needs is the process's already.
+    timeStoreSteps(env, LargeGroups);
+    StoreSteps small, large; // the best time of each step, on each size
+    for (int run = 0; run < Runs; ++run) {
+        // Small runs are cheap: twice as many.
+        for (int i = 0; i < 2; ++i)
+            best(small, timeStoreSteps(env, SmallGroups));
+        best(large, timeStoreSteps(env, LargeGroups));
+    }
+    for (int i = 0; i < StoreSteps::Count; ++i)
+        QVERIFY2(large.ns[i] <= Slack * Growth * small.ns[i],
+                 qPrintable(QStringLiteral("%1 took %2 ms of the processor on %3 keys and %4 ms on %5: "
+                                           "more than %6 times %7 times as long")
+                                .arg(QLatin1String(StoreSteps::Names[i]))
+                                .arg(large.ns[i] / 1e6, 0, 'f', 1)
+                                .arg(LargeGroups * 100)
+                                .arg(small.ns[i] / 1e6, 0, 'f', 2)
+                                .arg(SmallGroups * 100)
+                                .arg(Slack)
+                                .arg(Growth)));
+    // And the large store's save is right.
+    auto s = platform::settingsStore();
+    QCOMPARE(s->value(QStringLiteral("g999/k99")).toString(), QStringLiteral("999"));
+    QCOMPARE(s->childGroups().size(), LargeGroups);
     QCOMPARE(s->value(QStringLiteral("g500/k50")).toString(), QStringLiteral("x"));
     QCOMPARE(s->value(QStringLiteral("g500/new")).toString(), QStringLiteral("y"));
     QVERIFY(!s->contains(QStringLiteral("g0/k0")));
-    QCOMPARE(readStore(env).size(), file.size() - 5 - 2 + 6); // "k0=0", "k50=500" -> "k50=x", "new=y"
+    // "k0=0", "k50=500" -> "k50=x", "new=y"
+    QCOMPARE(readStore(env).size(), storeOfGroups(LargeGroups).size() - 5 - 2 + 6);
 }
 
 void TstPlatform::settingsStoreIsTheOwnersAloneAndKeepsOthersSaves() {

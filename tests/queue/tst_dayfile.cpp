@@ -1,3 +1,4 @@
+#include "support/LinkedFile.h"
 #include "support/TestEnv.h"
 
 #include "queue/DayFile.h"
@@ -186,6 +187,8 @@ private slots:
     void quotesAndLineBreaksInANumberDoNotShiftLines();
     void killedSaveLeavesAWholeFile();
     void failedSaveChangesNothing();
+    void dayFileThatIsALinkStaysALink_data();
+    void dayFileThatIsALinkStaysALink();
 };
 
 void TstDayFile::nameAndDayKey_data() {
@@ -688,6 +691,51 @@ void TstDayFile::failedSaveChangesNothing() {
     QVERIFY(!saveDayFile(base.filePath(QStringLiteral("missing/261213num.txt")), q, Dec13, locks));
     QVERIFY(!saveDayFile(folder, q, Dec13, locks));
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TstDayFile::dayFileThatIsALinkStaysALink_data() {
+    LinkedFile::addRows();
+}
+
+// A day file that is a link (kept on another disk, say) is a link after every
+// save, and its target holds the day; a link to nothing reads as no day file;
+// a damaged day is kept beside the link's target, not in the link's place.
+void TstDayFile::dayFileThatIsALinkStaysALink() {
+    QFETCH(LinkedFile::Kind, kind);
+    TestEnv env;
+    QTemporaryDir elsewhere;
+    const QString path = env.path(dayFileName(Dec13));
+    const LinkedFile day(kind, path, elsewhere.path(), buildDayFile(workedExample(), Dec13, LockLine{}));
+    Queues q;
+    q.InitDefault();
+    LockLine locks;
+    QCOMPARE(loadDayFile(path, Dec13, q, locks),
+             kind == LinkedFile::Kind::Dangling ? LoadResult::NoFile : LoadResult::Loaded);
+    for (const int count : {321, 322}) {
+        q.TicketCount = count;
+        QVERIFY(saveDayFile(path, q, Dec13, locksFrom(SampleLocks)));
+        QVERIFY2(day.changed().isEmpty(), qPrintable(day.changed()));
+        QCOMPARE(day.targetBytes(), buildDayFile(q, Dec13, locksFrom(SampleLocks)));
+    }
+    Queues loaded;
+    loaded.InitDefault();
+    QCOMPARE(loadDayFile(path, Dec13, loaded, locks), LoadResult::Loaded);
+    QCOMPARE(loaded.TicketCount, 322);
+    // A damaged day is moved aside beside the link's target; the fresh day goes through the link.
+    QFile damaged(day.target);
+    QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("damaged") == 7);
+    damaged.close();
+    const QString aside = moveDamagedAside(path, QDateTime(Dec13, QTime(8, 0)));
+    QCOMPARE(aside, day.target + QStringLiteral(".damaged-20261213-080000"));
+    QVERIFY(saveDayFile(path, q, Dec13, locksFrom(SampleLocks)));
+    QVERIFY2(day.changed().isEmpty(), qPrintable(day.changed()));
+    QCOMPARE(day.targetBytes(), buildDayFile(q, Dec13, locksFrom(SampleLocks)));
+    QFile kept(aside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("damaged"));
+    QCOMPARE(QDir(env.programDir())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("261213num.txt")});
 }
 
 QTEST_GUILESS_MAIN(TstDayFile)

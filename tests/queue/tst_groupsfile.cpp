@@ -2,6 +2,7 @@
 #include "queue/SettingsText.h"
 #include "queue/StairFile.h"
 
+#include "support/LinkedFile.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>
@@ -100,6 +101,8 @@ private slots:
     void stairDamaged();
     void quotesCannotBreakALine();
     void unwritableFileIsReported();
+    void fileThatIsALinkStaysALink_data();
+    void fileThatIsALinkStaysALink();
 };
 
 void TstGroupsFile::groupsExampleByteForByte() {
@@ -325,6 +328,28 @@ void TstGroupsFile::unwritableFileIsReported() {
     QVERIFY(saveSettingsFile("stair.txt", "y"));
     QCOMPARE(env.readFile("stair.txt"), QByteArray("y"));
     QCOMPARE(env.boxes().shown.size(), 1);
+}
+
+void TstGroupsFile::fileThatIsALinkStaysALink_data() {
+    LinkedFile::addRows();
+}
+
+// A setup file that is a link (one file for two program folders, say) is a
+// link after a save, and its target holds what was saved.
+void TstGroupsFile::fileThatIsALinkStaysALink() {
+    QFETCH(LinkedFile::Kind, kind);
+    TestEnv env;
+    QTemporaryDir elsewhere;
+    const LinkedFile file(kind, env.path("groups.txt"), elsewhere.path(), "old");
+    GroupsValues v = example();
+    for (const bool direct : {false, true}) {
+        v.chkDirect = direct;
+        QVERIFY(saveSettingsFile("groups.txt", writeGroupsFile(v)));
+        QVERIFY2(file.changed().isEmpty(), qPrintable(file.changed()));
+        QCOMPARE(file.targetBytes(), writeGroupsFile(v));
+    }
+    QCOMPARE(readGroupsFile(*readSettingsLines(env.path("groups.txt"), GroupsFileLines)), v);
+    QVERIFY(env.boxes().shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstGroupsFile)
