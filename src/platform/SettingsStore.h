@@ -50,6 +50,9 @@ public:
     // Writes the changes made since the last save that was made. A store that
     // exists but cannot be read is never replaced.
     void sync();
+    // Drops the changes not saved yet: for a caller that has told its user a
+    // save failed, so that nothing is saved later behind that message.
+    void discard() { changes_.clear(); }
     // NoError, or AccessError when the file could not be read or written.
     QSettings::Status status() const { return status_; }
     // Why the file, which exists, could not be read when this object was made

@@ -1,3 +1,4 @@
+#include "platform/FolderLock.h"
 #include "platform/SettingsStore.h"
 #include "queue/KeyLocks.h"
 #include "station/MainView.h"
@@ -244,6 +245,32 @@ private slots:
         const auto change = Fast.change(QString(), QStringLiteral("n"), QStringLiteral("n"));
         qputenv("XDG_CONFIG_HOME", home);
         QCOMPARE(change, PasswordStore::Change::NotWritten);
+    }
+
+    // A change refused because another save holds the store: the operator is
+    // told it was not written, and it is not written later behind that message
+    // (the refused value is dropped, not tried again when the store goes).
+    void refusedChangeIsNotSavedLater() {
+        QVERIFY(Fast.store(QStringLiteral("old")));
+        const QString before = stored();
+        QElapsedTimer took;
+        {
+            platform::FolderLock other(QFileInfo(env->settingsPath()).absolutePath());
+            QCOMPARE(other.state(), platform::FolderLock::State::Held);
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("cannot write the settings")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("cannot write the password")));
+            took.start();
+            QCOMPARE(Fast.change(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new")),
+                     PasswordStore::Change::NotWritten);
+        }
+        // One wait for the store, not a second one when the refused change is dropped.
+        QVERIFY2(took.elapsed() < platform::SettingsStore::LockWaitMs * 3 / 2,
+                 qPrintable(QStringLiteral("took %1 ms").arg(took.elapsed())));
+        platform::settingsStore()->sync();
+        QCOMPARE(stored(), before);
+        QVERIFY(Fast.check(QStringLiteral("old")));
     }
 
     // A settings store that is there but cannot be read is no store without a

@@ -121,6 +121,7 @@ bool PasswordStore::storeHash(const QByteArray& hash) {
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         qCWarning(lcPassword) << "cannot write the password to" << settings->fileName();
+        settings->discard(); // the old password stays, as the operator is told
         return false;
     }
     return true;
