@@ -477,33 +477,45 @@ private slots:
     }
 
     // The sound server dies (SIGKILL) after the pipelines were made on it:
-    // each later file takes its own length on the silent output, and the
-    // failure of the server's sink is logged with the server's reason.
+    // each later file takes its own length on the silent output, and a
+    // pipeline that cannot start (a new one, whose sink cannot connect, or one
+    // resting on the dead connection) says so, with the server's reason.
     void killedServerFilesKeepTheirLength() {
         LogCapture log;
-        platform::GstVoicePlayer player;
+        platform::GstVoicePlayer fresh, resting;
         const QString a = tables[0][voice::snd::Notify], b = tables[0][10];
-        player.prepare(b);
-        QVERIFY(timedPlay(player, a) >= FileMs - 20); // both pipelines on the server
-        QCOMPARE(player.sinkName(), QStringLiteral("pulsesink"));
+        QVERIFY(timedPlay(fresh, a) >= FileMs - 20); // one pipeline each on the server
+        QVERIFY(timedPlay(resting, a) >= FileMs - 20);
+        QCOMPARE(fresh.sinkName(), QStringLiteral("pulsesink"));
         QVERIFY(pulse.signal(SIGKILL));
         auto restart = qScopeGuard([&] { QVERIFY(pulse.start()); });
 
-        const std::pair<QString, double> plays[] = {
-            {b, FileMs}, {a, FileMs}, {timedFile, TimedMs}, {b, FileMs}};
+        fresh.prepare(b); // a new pipeline
         QStringList faults;
-        for (const auto& [file, ms] : plays) {
+        auto expectLength = [&](platform::VoicePlayer& player, const QString& file, double ms) {
             const qint64 took = timedPlay(player, file);
             if (took < ms - 20 || took > ms + 300)
                 faults << QStringLiteral("%1: %2 ms of %3").arg(QFileInfo(file).fileName()).arg(took).arg(ms);
-        }
+        };
+        expectLength(resting, a, FileMs);
+        for (const auto& [file, ms] : {std::pair{b, FileMs}, std::pair{a, FileMs},
+                                       std::pair{timedFile, TimedMs}, std::pair{b, FileMs}})
+            expectLength(fresh, file, ms);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        QCOMPARE(player.sinkName(), QStringLiteral("fakesink"));
+        QCOMPARE(fresh.sinkName(), QStringLiteral("fakesink"));
+
         const QStringList warnings = log.messages(QtWarningMsg, QStringLiteral("quintaro.platform.player"));
-        const QRegularExpression failed(QStringLiteral("^pipeline \\d cannot (load|start) .*: \\S"));
-        QVERIFY2(std::any_of(warnings.begin(), warnings.end(),
-                             [&](const QString& w) { return failed.match(w).hasMatch(); }),
-                 qPrintable(warnings.join(QLatin1Char('\n'))));
+        for (const QString& file : {b, a}) {
+            const QRegularExpression failed(
+                QStringLiteral("^pipeline \\d cannot start %1: (.+)$").arg(QRegularExpression::escape(file)));
+            QVERIFY2(std::any_of(warnings.begin(), warnings.end(),
+                                 [&](const QString& w) {
+                                     const QRegularExpressionMatch m = failed.match(w);
+                                     return m.hasMatch() && !m.captured(1).startsWith(QLatin1String("no "));
+                                 }),
+                     qPrintable(file + QStringLiteral(": no failure logged:\n") +
+                                warnings.join(QLatin1Char('\n'))));
+        }
     }
 
     // The server dies and a new one starts on its socket: after the next
