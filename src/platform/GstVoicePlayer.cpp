@@ -296,6 +296,7 @@ private:
 };
 
 void VoiceWorker::run() {
+    initGstreamer(); // the first of the day may scan the plugins: not a step the hang watch times
     std::unique_lock lock(m_);
     while (!quit_) {
         if (!tasks_.empty()) {

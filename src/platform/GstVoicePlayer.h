@@ -70,8 +70,8 @@ public:
     void setReprobeMs(qint64 ms);
 
     static constexpr qint64 StallMs = 3000;   // a play whose sound does not advance this long has ended
-    static constexpr qint64 HangMs = 2000;    // one GStreamer call held this long: the server hangs
-    static constexpr qint64 AnswerMs = 2000;  // how long the sound server is given to answer a probe
+    static constexpr qint64 HangMs = 2500;    // one step of the worker held this long: the server hangs
+    static constexpr qint64 AnswerMs = 1500;  // how long the sound server is given to answer a probe
     static constexpr qint64 ShutdownMs = 250; // how long the destructor waits for the worker
 
     struct Stamp {

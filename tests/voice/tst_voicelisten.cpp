@@ -518,10 +518,15 @@ private slots:
         }
     }
 
-    // The server dies and a new one starts on its socket: after the next
-    // re-ask, every pipeline plays on it, so the first call is heard whole.
+    // The server dies, a station starts without it (its pipelines on the
+    // silent output), and a new server starts on the socket: after the next
+    // re-ask every pipeline plays on it, so the first call is heard whole.
     void newServerOnItsSocketHeardByEveryPipeline() {
         constexpr qint64 ReprobeMs = 1500; // shorter than a call: a pipeline left behind loses entries
+        QVERIFY(pulse.signal(SIGKILL));
+        auto restart = qScopeGuard([&] {
+            if (!pulse.running()) QVERIFY(pulse.start());
+        });
         Options options;
         options.boxes = {true, false, true};
         voice::SoundMain sm;
@@ -540,9 +545,6 @@ private slots:
         auto over = [&] {
             return sm.IsSoundQueueEmpty() && sm.mci()->mode() != platform::VoicePlayer::Playing;
         };
-        call();
-        QVERIFY(waitUntil(over, 20000)); // on the server
-        QVERIFY(pulse.signal(SIGKILL));
         call();
         QVERIFY(waitUntil(over, 20000)); // on the silent output
         QVERIFY(pulse.start());
