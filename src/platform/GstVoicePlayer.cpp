@@ -54,15 +54,6 @@ QString logName(const QString& path) {
     return escapedText(path);
 }
 
-qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-const QString PulseSink = QStringLiteral("pulsesink");
-const QString FakeSink = QStringLiteral("fakesink");
-
 // The sound server's sink, or a fake sink that keeps the real pace. With
 // `probe` the server is asked first and `name` says which it is; otherwise
 // `name` (from an earlier probe) chooses.
@@ -93,6 +84,17 @@ GstElement* makeSink(QString& name, bool probe) {
     name = QStringLiteral("fakesink");
     return fake;
 }
+
+constexpr guint PlayFlagAudio = 0x2; // playbin: audio only (no video, no subtitles)
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+const QString PulseSink = QStringLiteral("pulsesink");
+const QString FakeSink = QStringLiteral("fakesink");
 
 // Asks the sound server (makeSink's probe) on a thread of its own and waits
 // for its answer at most `waitMs`: a server that hangs holds only that thread,
@@ -147,8 +149,6 @@ QString errorText(GstMessage* message) {
     if (error) g_error_free(error);
     return text;
 }
-
-constexpr guint PlayFlagAudio = 0x2; // playbin: audio only (no video, no subtitles)
 
 } // namespace
 
@@ -767,7 +767,6 @@ GstVoicePlayer::GstVoicePlayer(QObject* parent) : VoicePlayer(parent), watch_(ne
     worker_ = VoiceWorker::start(this, reprobeMs_, false);
     watch_->setInterval(100);
     connect(watch_, &QTimer::timeout, this, &GstVoicePlayer::checkWorker);
-    clock_.start();
 }
 
 GstVoicePlayer::~GstVoicePlayer() {

@@ -2,7 +2,6 @@
 
 #include "platform/VoicePlayer.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -97,8 +96,7 @@ private:
     quint64 playing_ = 0; // the play() under way, 0 when none
     quint64 token_ = 0;   // the play the worker was told of (playing_ may have moved on since)
 
-    QTimer* watch_;
-    QElapsedTimer clock_;
+    QTimer* watch_; // watches the worker while it has work
 };
 
 } // namespace platform
