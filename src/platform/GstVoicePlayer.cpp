@@ -162,6 +162,7 @@ public:
     using Stamp = GstVoicePlayer::Stamp;
     using Task = std::function<void(VoiceWorker&)>;
     static constexpr int Pipelines = 2;
+    static constexpr int TidyMs = 200;
 
     VoiceWorker(GstVoicePlayer* owner, qint64 reprobeMs, bool silent) : owner_(owner), reprobeMs_(reprobeMs) {
         if (silent) { // a server that hung is asked again only after the reprobe period
@@ -228,8 +229,10 @@ private:
     struct Pipeline {
         GstElement* bin = nullptr;
         std::atomic<bool> draining{false}; // a drain() of its bus is on its way
-        std::atomic<quint64> serial{
-            0}; // bumped when its playbin stops: messages of an older file are dropped
+        // Bumped when its playbin stops: messages of an older file are dropped.
+        std::atomic<quint64> serial{0};
+        // The play its end answers: the bus relay tells the player at once.
+        std::atomic<quint64> token{0};
         enum State { Empty, Loaded, Playing, Ended, Failed } state = Empty;
         bool sounding = false; // reached PLAYING with its file
         QString sink;          // the audio sink it was built with
@@ -289,6 +292,7 @@ private:
     quint64 token_ = 0; // the play under way, 0 when none
     quint64 uses_ = 0;
     bool tidyPending_ = false;
+    std::chrono::steady_clock::time_point tidyAt_;
     bool watching_ = false; // the stall watchdog runs
     std::chrono::steady_clock::time_point tickAt_;
     qint64 lastPos_ = -1;
@@ -297,24 +301,32 @@ private:
 
 void VoiceWorker::run() {
     initGstreamer(); // the first of the day may scan the plugins: not a step the hang watch times
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(m_);
+    auto step = [&](const std::function<void()>& f) {
+        busySince_ = nowMs();
+        lock.unlock();
+        f();
+        lock.lock();
+        busySince_ = 0;
+    };
     while (!quit_) {
         if (!tasks_.empty()) {
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
-            busySince_ = nowMs();
-            lock.unlock();
-            task(*this);
-            lock.lock();
-            busySince_ = 0;
-        } else if (!watching_) {
+            step([&] { task(*this); });
+            continue;
+        }
+        const Clock::time_point due = std::min(watching_ ? tickAt_ : Clock::time_point::max(),
+                                               tidyPending_ ? tidyAt_ : Clock::time_point::max());
+        if (due == Clock::time_point::max()) {
             wake_.wait(lock);
-        } else if (wake_.wait_until(lock, tickAt_) == std::cv_status::timeout && tasks_.empty() && !quit_) {
-            busySince_ = nowMs();
-            lock.unlock();
-            checkProgress();
-            lock.lock();
-            busySince_ = 0;
+        } else if (wake_.wait_until(lock, due) == std::cv_status::timeout && tasks_.empty() && !quit_) {
+            step([&] {
+                const Clock::time_point now = Clock::now();
+                if (tidyPending_ && now >= tidyAt_) tidy();
+                if (watching_ && now >= tickAt_) checkProgress();
+            });
         }
     }
     lock.unlock();
@@ -402,6 +414,7 @@ void VoiceWorker::build(Pipeline& p) {
 
 void VoiceWorker::destroy(Pipeline& p) {
     p.state = Pipeline::Empty;
+    p.token = 0;
     if (!p.bin) return;
     gst_element_set_state(p.bin, GST_STATE_NULL); // its threads have ended when this returns
     ++p.serial;                                   // nothing older is posted any more
@@ -416,6 +429,7 @@ void VoiceWorker::destroy(Pipeline& p) {
 // Back to rest, its playbin kept: no file open, no stream on the sound server.
 void VoiceWorker::rest(Pipeline& p) {
     p.state = Pipeline::Empty;
+    p.token = 0;
     if (!p.bin) return;
     if (gst_element_set_state(p.bin, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) destroy(p);
     ++p.serial; // its threads have stopped: nothing older is posted any more
@@ -487,6 +501,7 @@ bool VoiceWorker::load(Pipeline& p, const QString& path, const Stamp& stamp) {
 
 bool VoiceWorker::start(Pipeline& p) {
     p.lastUse = ++uses_;
+    p.token = token_;
     if (gst_element_set_state(p.bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         const Failure f = failureOf(p);
         qCWarning(lcPlayer).noquote()
@@ -588,6 +603,7 @@ void VoiceWorker::play(quint64 token) {
     progressAt_ = nowMs();
     watching_ = true;
     tickAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    if (tidyPending_) tidy();
 }
 
 void VoiceWorker::prev() {
@@ -615,18 +631,18 @@ void VoiceWorker::close() {
     }
 }
 
+// The next file starts first: pipelines are tidied after the next play, or
+// once the worker has had nothing to do for a moment.
 void VoiceWorker::scheduleTidy() {
     if (tidyPending_) return;
     tidyPending_ = true;
-    post([](VoiceWorker& w) {
-        w.tidyPending_ = false;
-        w.tidy();
-    });
+    tidyAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(TidyMs);
 }
 
 // Pipelines whose file has ended or failed go back to rest: they hold no
 // file and no stream on the sound server.
 void VoiceWorker::tidy() {
+    tidyPending_ = false;
     for (auto& p : pipes_)
         if (p && (p->state == Pipeline::Ended || p->state == Pipeline::Failed)) rest(*p);
 }
@@ -669,6 +685,9 @@ GstBusSyncReply VoiceWorker::relay(GstBus*, GstMessage* message, gpointer pipeli
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
         w->post([index, serial](VoiceWorker& w) { w.onEnd(index, serial); });
+        // The player hears of it now, not after a step of the worker: its
+        // next commands come after the end above.
+        if (const quint64 token = p.token.exchange(0)) w->report(token, false);
         break;
     case GST_MESSAGE_ERROR: {
         const QString text = errorText(message);
@@ -720,7 +739,12 @@ void VoiceWorker::onEnd(int index, quint64 serial) {
     }
     qCDebug(lcPlayer).noquote() << "pipeline" << index << "ended" << logName(p.path) << "(play" << token_
                                 << ')';
-    finish(false);
+    if (p.token.exchange(0)) {
+        finish(false);
+    } else { // told already
+        watching_ = false;
+        token_ = 0;
+    }
 }
 
 void VoiceWorker::onError(int index, quint64 serial, const QString& text, bool sinkError) {
