@@ -2,18 +2,16 @@
 
 #include "platform/VoicePlayer.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
-#include <array>
-#include <atomic>
+#include <functional>
 #include <memory>
 
 class QTimer;
-typedef struct _GstElement GstElement;
-typedef struct _GstMessage GstMessage;
 
 namespace platform {
+
+class VoiceWorker;
 
 // The announcement player over GStreamer. It keeps two pipelines (playbin),
 // made at their first file and used again for every other: the one the open
@@ -24,22 +22,34 @@ namespace platform {
 // stream is made, so a file that waited paused would sound only that long
 // after its play().
 //
+// The pipelines live on a thread of the player's own (VoiceWorker): every
+// GStreamer call that may wait for the sound server runs there, and the
+// commands given on the window thread are posted to it and return at once.
+// The mode is kept on the window thread from the commands given; the worker
+// reports each file's end back through the event queue.
+//
 // A file's done() is raised on the pipeline's end of stream, which the audio
 // sink posts only once it has played out its last sample: the next file never
-// cuts this one short, and a sound waiting for the chain starts after it.
+// cuts this one short, and a sound waiting for the chain starts after it. A
+// play whose sound does not advance for StallMs has ended. A worker held in
+// one GStreamer call for HangMs (a sound server that stopped answering) is
+// left to itself: the play it held ends, and a new worker takes the files on
+// the silent output until the server answers again.
 //
 // Files are matched by path and by what the file system says of them (inode,
 // size, modification time): a file rewritten since it was readied is readied
 // again at its open(), and a file that failed is tried again at its next one.
 //
 // The sound goes to the sound server (PulseAudio, or PipeWire through its
-// PulseAudio service; PULSE_SERVER is honoured). Where none answers it plays
-// on a fake sink at the real pace, and every end is still reported.
+// PulseAudio service; PULSE_SERVER is honoured). Where none answers, or after
+// its sink failed, the files play on a fake sink at their real pace, every end
+// reported, and the server is asked again every reprobe period; once it
+// answers, every pipeline moves to it at its next file.
 class GstVoicePlayer : public VoicePlayer {
     Q_OBJECT
 public:
     explicit GstVoicePlayer(QObject* parent = nullptr);
-    ~GstVoicePlayer() override;
+    ~GstVoicePlayer() override; // waits for the worker at most ShutdownMs
 
     void setFileName(const QString& name) override { fileName_ = name; }
     QString fileName() const override { return fileName_; }
@@ -54,13 +64,14 @@ public:
     // no sound server); empty before the first file.
     QString sinkName() const;
 
-    // With no sound server, how often a pipeline about to take a file asks
-    // again (a station started before the sound server has its voice once the
-    // server is up).
-    void setReprobeMs(qint64 ms) { reprobeMs_ = ms; }
+    // With no sound server, how often the player asks again (a station started
+    // before the sound server has its voice once the server is up).
+    void setReprobeMs(qint64 ms);
 
-    static constexpr int Pipelines = 2;
-    static constexpr qint64 StallMs = 3000; // a play whose sound does not advance this long has ended
+    static constexpr qint64 StallMs = 3000;   // a play whose sound does not advance this long has ended
+    static constexpr qint64 HangMs = 2500;    // one step of the worker held this long: the server hangs
+    static constexpr qint64 AnswerMs = 1500;  // how long the sound server is given to answer a probe
+    static constexpr qint64 ShutdownMs = 250; // how long the destructor waits for the worker
 
     struct Stamp {
         quint64 dev = 0, ino = 0;
@@ -69,55 +80,23 @@ public:
     };
 
 private:
-    struct Pipeline {
-        GstElement* bin = nullptr;
-        std::atomic<bool> draining{false}; // a drain() of its bus is on its way
-        std::atomic<quint64> serial{0}; // bumped when its playbin goes: messages of an older file are dropped
-        enum State { Empty, Loaded, Playing, Ended, Failed } state = Empty;
-        QString sink; // the audio sink it was built with
-        QString path; // absolute
-        Stamp stamp;
-        quint64 lastUse = 0;
-        GstVoicePlayer* owner = nullptr;
-        int index = 0;
-    };
+    friend class VoiceWorker;
+    void post(std::function<void(VoiceWorker&)> task);
+    void onEnded(quint64 token, bool failed); // from the worker
+    void checkWorker();
+    void finish();
 
-    Pipeline& pipeline(int i);
-    bool reprobeDue() const;
-    void build(Pipeline& p);
-    void destroy(Pipeline& p);
-    void rest(Pipeline& p);
-    bool load(Pipeline& p, const QString& path, const Stamp& stamp);
-    void start(Pipeline& p);
-    int findLoaded(const QString& path, const Stamp& stamp, int except) const;
-    int freePipeline(int except);
-    void scheduleTidy();
-    void tidy();
-    void checkProgress();
-    void finish(quint64 id);
-
-    friend struct BusRelay;
-    static void relay(GstMessage* message, Pipeline& p); // on GStreamer's threads
-    void drain(int index);
-    void onEnd(int index, quint64 serial);
-    void onError(int index, quint64 serial, const QString& text, bool sinkError);
-
-    std::array<std::unique_ptr<Pipeline>, Pipelines> pipes_;
+    std::shared_ptr<VoiceWorker> worker_;
     QString fileName_;
-    QString sink_; // the audio sink the sound server's last answer chose
-    qint64 probedAt_ = 0;
+    QString openPath_; // the open file (absolute) and its stamp
+    Stamp openStamp_;
     qint64 reprobeMs_ = 30000;
-    int current_ = -1; // the open file's pipeline
     bool open_ = false;
     quint64 plays_ = 0;
     quint64 playing_ = 0; // the play() under way, 0 when none
-    quint64 uses_ = 0;
-    bool tidyPending_ = false;
+    quint64 token_ = 0;   // the play the worker was told of (playing_ may have moved on since)
 
-    QTimer* watch_;
-    QElapsedTimer clock_;
-    qint64 lastPos_ = -1;
-    qint64 progressAt_ = 0;
+    QTimer* watch_; // watches the worker while it has work
 };
 
 } // namespace platform

@@ -152,7 +152,15 @@ bool PrivatePulse::start(int timeoutMs) {
     return true;
 }
 
+bool PrivatePulse::signal(int sig) {
+    if (!running() || ::kill(pid_t(daemon_->processId()), sig) != 0) return false;
+    if (sig == SIGKILL) daemon_->waitForFinished(5000);
+    return true;
+}
+
 void PrivatePulse::stop() {
+    if (daemon_ && daemon_->state() != QProcess::NotRunning) ::kill(pid_t(daemon_->processId()), SIGCONT);
+
     if (!daemon_) return;
     if (daemon_->state() != QProcess::NotRunning) {
         daemon_->terminate();

@@ -29,9 +29,13 @@ public:
 
     // Starts the daemon and waits until it answers. False with error() when
     // it cannot (a program missing, the daemon failing or not answering).
+    // Started again, it listens on the same socket (a server that comes back).
     bool start(int timeoutMs = 20000);
     void stop();
     bool running() const;
+    // Sends the daemon a signal (SIGSTOP: it hangs; SIGCONT; SIGKILL: it dies,
+    // and is reaped before this returns). False when it is not running.
+    bool signal(int sig);
     QString error() const { return error_; }
     QString server() const { return server_; } // "unix:<socket>"
     QString log() const;                       // the daemon's output so far

@@ -6,6 +6,7 @@
 #include "support/WavFile.h"
 #include "voice/SoundMain.h"
 
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -201,6 +202,36 @@ private slots:
         sm.PlayFormatNewNotify(QStringLiteral(" 1"), 0); // its file is empty
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 2000);
         QVERIFY(sm.IsSoundQueueEmpty());
+    }
+
+    // A file's name is logged escaped once (known answer), and a file that
+    // cannot be played is logged with the step that failed and the reason
+    // GStreamer gave.
+    void logLinesNameTheFileOnceAndTheStepThatFailed() {
+        TestEnv env;
+        const QString odd = QStringLiteral("qu\u1EA7y\x01\x7F\u00FF\u4E2D\\20.wav");
+        const QString logged = QStringLiteral("qu\\u1EA7y\\x01\\x7F\\xFF\\u4E2D\\\\20.wav");
+        env.writeFile(odd, QByteArray("RIFF\x10\0\0\0WAVEjunk") + QByteArray(500, 'x'));
+        const QString category = QStringLiteral("quintaro.platform.player");
+        platform::GstVoicePlayer player;
+        LogCapture log;
+        player.setFileName(QStringLiteral("/nonexist/") + odd);
+        player.open();
+        QCOMPARE(log.messages(QtWarningMsg, category),
+                 QStringList{QStringLiteral("no sound file /nonexist/") + logged});
+
+        log.clear();
+        QVERIFY(timedPlay(player, odd) >= 0);
+        const QStringList warnings = log.messages(QtWarningMsg, category);
+        const QRegularExpression failed(QStringLiteral("^pipeline \\d cannot start ") +
+                                        QRegularExpression::escape(QDir(env.programDir()).filePath(logged)) +
+                                        QStringLiteral(": (.+)$"));
+        QRegularExpressionMatch m;
+        QVERIFY2(std::any_of(warnings.begin(), warnings.end(),
+                             [&](const QString& w) { return (m = failed.match(w)).hasMatch(); }),
+                 qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(!m.captured(1).contains(QLatin1String("no element gave a reason")),
+                 qPrintable(m.captured(0)));
     }
 
     // An operator records a sound anew, or mends a broken one: the next play

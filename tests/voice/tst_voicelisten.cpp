@@ -7,6 +7,7 @@
 #include "platform/ui/QtPlayers.h"
 #include "voice/SoundMain.h"
 
+#include "support/LogCapture.h"
 #include "support/PrivatePulse.h"
 #include "support/TestEnv.h"
 #include "support/WavFile.h"
@@ -16,6 +17,8 @@
 
 #include <functional>
 #include <map>
+
+#include <signal.h>
 
 using voice::LangChi;
 using voice::LangEng;
@@ -61,6 +64,41 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     }
     return true;
 }
+
+// Plays `name` once on `player` and returns the time from play() to its done() (ms), or -1.
+qint64 timedPlay(platform::VoicePlayer& player, const QString& name) {
+    quint64 ended = 0;
+    QElapsedTimer t;
+    const QMetaObject::Connection c =
+        QObject::connect(&player, &platform::VoicePlayer::done, [&](quint64 id) { ended = id; });
+    player.setFileName(name);
+    player.open();
+    t.start();
+    const quint64 id = player.play();
+    const bool done = waitUntil([&] { return ended == id; }, 10000);
+    QObject::disconnect(c);
+    return done ? t.elapsed() : -1;
+}
+
+// The longest time the event loop was held between two beats of a 10 ms timer.
+class LoopWatch {
+public:
+    LoopWatch() {
+        beat_.setTimerType(Qt::PreciseTimer);
+        beat_.setInterval(10);
+        QObject::connect(&beat_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
+        clock_.start();
+        beat_.start();
+    }
+    qint64 longestMs() const { return longest_; }
+    void skip() { clock_.restart(); } // what held the loop until now is not counted
+
+private:
+    QTimer beat_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
 
 // A failure's message: the faults (what was heard is logged in full before:
 // a message is cut at about a thousand characters).
@@ -332,6 +370,197 @@ private slots:
         for (const ToneSegment& t : heard)
             if (t.tone == tone) heardMs += t.lengthMs;
         QVERIFY2(heardMs >= WholePart * FileMs, qPrintable(QStringLiteral("heard for %1 ms").arg(heardMs)));
+    }
+
+    // The sound server stops (SIGSTOP) in the middle of a chain of files: no
+    // call of the player holds the window thread, every file still ends within
+    // a bound, a player made while the server hangs plays too, and a player
+    // whose worker waits for the server is destroyed at once.
+    void stoppedServerNeverHoldsTheWindow() {
+        QStringList files;
+        for (int s : exampleSounds(LangViet))
+            files << tables[0][s];
+        auto player = std::make_unique<platform::GstVoicePlayer>();
+        auto other = std::make_unique<platform::GstVoicePlayer>();
+        QElapsedTimer clock;
+        qint64 longestCall = 0;
+        auto timed = [&](const std::function<void()>& call) {
+            QElapsedTimer t;
+            t.start();
+            call();
+            longestCall = std::max(longestCall, t.elapsed());
+        };
+        // As the voice core drives it: each end closes the file and plays the next.
+        int next = 0;
+        std::vector<qint64> doneAt;
+        auto playNext = [&] {
+            if (next == files.size()) return;
+            timed([&] {
+                player->setFileName(files[next]);
+                player->open();
+                player->play();
+                if (next + 1 < files.size()) player->prepare(files[next + 1]);
+            });
+            ++next;
+        };
+        connect(player.get(), &platform::VoicePlayer::done, this, [&] {
+            doneAt.push_back(clock.elapsed());
+            timed([&] {
+                if (player->mode() == platform::VoicePlayer::Stopped) player->prev();
+                player->close();
+            });
+            playNext();
+        });
+        QVERIFY(timedPlay(*other, files[1]) >= 0); // its pipelines on the server
+
+        LoopWatch loop;
+        clock.start();
+        playNext();
+        QVERIFY(waitUntil([&] { return doneAt.size() >= 2; }, 5000));
+        QTest::qWait(int(FileMs / 2));
+        QVERIFY(pulse.signal(SIGSTOP));
+        auto resume = qScopeGuard([&] { pulse.signal(SIGCONT); });
+        const qint64 stoppedAt = clock.elapsed();
+
+        // The other player's worker is held by the server from its next file.
+        timed([&] {
+            other->setFileName(files[2]);
+            other->open();
+            other->play();
+        });
+        QTest::qWait(500);
+        QElapsedTimer t;
+        t.start();
+        other.reset();
+        const qint64 destroyMs = t.elapsed();
+        loop.skip(); // a destructor may wait for its worker, within its own bound
+
+        // A player made while the server hangs.
+        platform::GstVoicePlayer late;
+        quint64 lateDone = 0;
+        connect(&late, &platform::VoicePlayer::done, this, [&](quint64 id) { lateDone = id; });
+        quint64 lateId = 0;
+        timed([&] {
+            late.setFileName(files[3]);
+            late.open();
+            lateId = late.play();
+        });
+
+        // A file the server holds is taken as ended within the stall and hang
+        // bounds; the others play on the silent output at their own pace.
+        const qint64 bound = platform::GstVoicePlayer::StallMs + platform::GstVoicePlayer::HangMs +
+                             qint64(files.size()) * qint64(FileMs) + 2000;
+        const bool allDone = waitUntil([&] { return doneAt.size() == size_t(files.size()); }, int(bound));
+        const bool lateEnded = waitUntil([&] { return lateDone == lateId; }, 5000);
+        t.restart();
+        player.reset();
+        const qint64 destroyHeldMs = t.elapsed();
+        QString ends;
+        for (qint64 at : doneAt)
+            ends += QStringLiteral(" %1").arg(at);
+        qInfo().noquote() << QStringLiteral(
+                                 "stopped at %1 ms; ends at%2; longest call %3 ms, loop held %4 ms, "
+                                 "destroyed in %5 and %6 ms")
+                                 .arg(stoppedAt)
+                                 .arg(ends)
+                                 .arg(longestCall)
+                                 .arg(loop.longestMs())
+                                 .arg(destroyMs)
+                                 .arg(destroyHeldMs);
+        QVERIFY2(allDone,
+                 qPrintable(QStringLiteral("%1 of %2 files ended").arg(doneAt.size()).arg(files.size())));
+        QVERIFY(lateEnded);
+        QVERIFY2(longestCall < 100, qPrintable(QString::number(longestCall)));
+        QVERIFY2(loop.longestMs() < 250, qPrintable(QString::number(loop.longestMs())));
+        QVERIFY2(destroyMs < 500 && destroyHeldMs < 500,
+                 qPrintable(QStringLiteral("%1, %2").arg(destroyMs).arg(destroyHeldMs)));
+    }
+
+    // The sound server dies (SIGKILL) after the pipelines were made on it:
+    // each later file takes its own length on the silent output, and a
+    // pipeline that cannot start (a new one, whose sink cannot connect, or one
+    // resting on the dead connection) says so, with the server's reason.
+    void killedServerFilesKeepTheirLength() {
+        LogCapture log;
+        platform::GstVoicePlayer fresh, resting;
+        const QString a = tables[0][voice::snd::Notify], b = tables[0][10];
+        QVERIFY(timedPlay(fresh, a) >= FileMs - 20); // one pipeline each on the server
+        QVERIFY(timedPlay(resting, a) >= FileMs - 20);
+        QCOMPARE(fresh.sinkName(), QStringLiteral("pulsesink"));
+        QVERIFY(pulse.signal(SIGKILL));
+        auto restart = qScopeGuard([&] { QVERIFY(pulse.start()); });
+
+        fresh.prepare(b); // a new pipeline
+        QStringList faults;
+        auto expectLength = [&](platform::VoicePlayer& player, const QString& file, double ms) {
+            const qint64 took = timedPlay(player, file);
+            if (took < ms - 20 || took > ms + 300)
+                faults << QStringLiteral("%1: %2 ms of %3").arg(QFileInfo(file).fileName()).arg(took).arg(ms);
+        };
+        expectLength(resting, a, FileMs);
+        for (const auto& [file, ms] : {std::pair{b, FileMs}, std::pair{a, FileMs},
+                                       std::pair{timedFile, TimedMs}, std::pair{b, FileMs}})
+            expectLength(fresh, file, ms);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(fresh.sinkName(), QStringLiteral("fakesink"));
+
+        const QStringList warnings = log.messages(QtWarningMsg, QStringLiteral("quintaro.platform.player"));
+        for (const QString& file : {b, a}) {
+            const QRegularExpression failed(
+                QStringLiteral("^pipeline \\d cannot start %1: (.+)$").arg(QRegularExpression::escape(file)));
+            QVERIFY2(std::any_of(warnings.begin(), warnings.end(),
+                                 [&](const QString& w) {
+                                     const QRegularExpressionMatch m = failed.match(w);
+                                     return m.hasMatch() && !m.captured(1).startsWith(QLatin1String("no "));
+                                 }),
+                     qPrintable(file + QStringLiteral(": no failure logged:\n") +
+                                warnings.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // The server dies, a station starts without it (its pipelines on the
+    // silent output), and a new server starts on the socket: after the next
+    // re-ask every pipeline plays on it, so the first call is heard whole.
+    void newServerOnItsSocketHeardByEveryPipeline() {
+        constexpr qint64 ReprobeMs = 1500; // shorter than a call: a pipeline left behind loses entries
+        QVERIFY(pulse.signal(SIGKILL));
+        auto restart = qScopeGuard([&] {
+            if (!pulse.running()) QVERIFY(pulse.start());
+        });
+        Options options;
+        options.boxes = {true, false, true};
+        voice::SoundMain sm;
+        sm.setOptions(&options);
+        sm.LoadSoundTables(tables[0], tables[1], tables[2]);
+        sm.InitSoundQueue();
+        auto own = std::make_unique<platform::GstVoicePlayer>();
+        own->setReprobeMs(ReprobeMs);
+        sm.setPlayer(std::move(own));
+        auto call = [&] {
+            for (int lang : {LangViet, LangChi}) {
+                sm.PlayFormatNewNotify(QStringLiteral(" 20012"), quint8(lang));
+                sm.PlayCallNewModify(QStringLiteral(" 20012    3"), quint8(lang));
+            }
+        };
+        auto over = [&] {
+            return sm.IsSoundQueueEmpty() && sm.mci()->mode() != platform::VoicePlayer::Playing;
+        };
+        call();
+        QVERIFY(waitUntil(over, 20000)); // on the silent output
+        QVERIFY(pulse.start());
+        QTest::qWait(int(ReprobeMs) + 200);
+
+        std::vector<int> expected;
+        for (int lang : {LangViet, LangChi})
+            for (int s : exampleSounds(lang))
+                expected.push_back(toneOf[{lang, s}]);
+        QString error;
+        const std::vector<ToneSegment> heard = record(call, over, &error);
+        const std::vector<HeardRun> runs = alignHeard(expected, heard);
+        QStringList faults = faultsOf(runs);
+        if (!error.isEmpty()) faults.prepend(error);
+        qInfo().noquote() << "the call, as heard:\n" + describeRuns(runs, toneNames, FileMs);
+        QVERIFY2(faults.isEmpty(), faultList(faults).constData());
     }
 };
 
