@@ -104,6 +104,8 @@ GstVoicePlayer::GstVoicePlayer(QObject* parent) : VoicePlayer(parent), watch_(ne
     watch_->setInterval(500);
     connect(watch_, &QTimer::timeout, this, &GstVoicePlayer::checkProgress);
     clock_.start();
+    // The tests of a lost sound server ask again sooner than an operator's station.
+    if (const int ms = qEnvironmentVariableIntValue("QUINTARO_VOICE_REPROBE_MS"); ms > 0) setReprobeMs(ms);
 }
 
 GstVoicePlayer::~GstVoicePlayer() {

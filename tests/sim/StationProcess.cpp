@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace sim {
@@ -89,6 +90,8 @@ bool StationProcess::start() {
     proc_.setWorkingDirectory(programDir());
     proc_.setProgram(executable_);
     proc_.setArguments({});
+    // Killed when the test goes, however it goes (a failed check, a crash, a time-out).
+    proc_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     startTime_ = SimBus::steadySeconds();
     proc_.start();
     return proc_.waitForStarted(10000);
