@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QtTest>
 
 #include <csignal>
@@ -41,9 +40,10 @@ constexpr int Notify = 15, BeforeNumber = 10, BeforeCounter = 11, BeforeFloor = 
 // and the pacing keep it 0.35 s, a ticket printed in ROM 0.7 s a frame.
 constexpr double MaxQuietSec = 1.0 + 1.0;
 // How long the bus is watched with the server stopped: past the player's
-// 3 s stall watchdog and a file's start.
+// 3 s stall watchdog (StallMs) and a file's start.
 constexpr double StoppedWatchSec = 8.0;
-constexpr int TermMs = 2000; // SIGTERM ends the station within this
+constexpr double CounterPressSec = 4.0; // a counter presses Next this long after the stop
+constexpr int TermMs = 2000;            // SIGTERM ends the station within this
 // How often the station's player asks for a server while it has none: for
 // this test, not the 30 s of an operator's station.
 constexpr int ReprobeMs = 1000;
@@ -96,6 +96,17 @@ Quiet longestQuiet(const QList<SimFrame>& frames, double from, double to) {
     }
     if (to - last > q.sec) q = {to - last, last};
     return q;
+}
+
+QString termText(qint64 ms, int waitedMs) {
+    return ms < 0 ? QStringLiteral("had not ended the station %1 ms after it").arg(waitedMs)
+                  : QStringLiteral("ended the station after %1 ms").arg(ms);
+}
+
+bool inWorkingHours() {
+    // The demo's working hours leave out the minute after midnight and the last one of the day.
+    const QTime now = QTime::currentTime();
+    return now >= QTime(0, 2) && now < QTime(23, 57);
 }
 
 struct Rig {
@@ -162,9 +173,11 @@ struct Rig {
                 return false;
             }
         }
-        if (!writeToneWav(QDir(station.programDir()).filePath(QStringLiteral("ringin.wav")), 0.1, 440,
-                          PrivatePulse::Rate))
+        const QString ringin = QDir(station.programDir()).filePath(QStringLiteral("ringin.wav"));
+        if (!writeToneWav(ringin, 0.1, 440, PrivatePulse::Rate)) {
+            *why = QStringLiteral("cannot write %1").arg(ringin);
             return false;
+        }
         s.lstSpeaKer = {files, files, files};
         s.lstFilename << files[Notify];
         s.chkLanguage = {1, 0, 0};
@@ -230,6 +243,26 @@ struct Rig {
         return station.waitForExit(ms) ? t.elapsed() : -1;
     }
 
+    // Today's day file taken away, then SIGTERM: why the station did not end
+    // as it should within TermMs, with the day file written anew; empty when it did.
+    QString shutDown(const QString& when) {
+        station.removeProgramFile(StationProcess::dayFileName(today));
+        const qint64 ms = terminate(10000);
+        if (ms < 0 || ms > TermMs)
+            return QStringLiteral("%1, SIGTERM %2 (at most %3 ms allowed)")
+                       .arg(when, termText(ms, 10000))
+                       .arg(TermMs) +
+                   diagnostics();
+        if (station.exitStatus() != QProcess::NormalExit || station.exitCode() != 0)
+            return QStringLiteral("%1, the station ended on SIGTERM with status %2")
+                       .arg(when)
+                       .arg(station.exitCode()) +
+                   diagnostics();
+        if (!station.programFileExists(StationProcess::dayFileName(today)))
+            return QStringLiteral("%1, no day file was written at SIGTERM").arg(when) + diagnostics();
+        return {};
+    }
+
     QString diagnostics() {
         QString out = QString::fromLocal8Bit(station.output());
         if (out.size() > 3000) out = QStringLiteral("...") + out.right(3000);
@@ -246,11 +279,6 @@ struct Rig {
         return q.KeyQueue[1];
     }
 };
-
-QString termText(qint64 ms, int waitedMs) {
-    return ms < 0 ? QStringLiteral("had not ended the station %1 ms after it").arg(waitedMs)
-                  : QStringLiteral("ended the station after %1 ms").arg(ms);
-}
 
 // What is wrong with a call as heard: entries missing, cut short or out of order.
 QStringList faultsOf(const std::vector<HeardRun>& runs) {
@@ -283,8 +311,7 @@ private slots:
 // One station through a sound server stopped in the middle of a call, killed,
 // started again on its socket, and stopped again at its shut-down.
 void TstSoundServer::stoppedKilledAndRestartedServer() {
-    if (QTime::currentTime() < QTime(0, 2) || QTime::currentTime() >= QTime(23, 57))
-        QSKIP("outside the demo's working hours");
+    if (!inWorkingHours()) QSKIP("outside the demo's working hours");
     Rig rig;
     QString why;
     QVERIFY2(rig.setUp(&why), qPrintable(why));
@@ -309,10 +336,14 @@ void TstSoundServer::stoppedKilledAndRestartedServer() {
     rig.pulse.signal(SIGSTOP);
     const double stoppedAt = SimBus::steadySeconds();
 
-    // A ticket, a counter's call and the polling go on without the server.
+    // A ticket, a counter's call and the polling go on without the server:
+    // the ticket key is pressed at once, the counter's Next once the player's
+    // stall watchdog has found the sound stopped.
     const qsizetype printedBefore = rig.bus.printed().size();
-    const qsizetype mark = rig.bus.frames().size();
     rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
+    StationProcess::waitFor([&] { return SimBus::steadySeconds() - stoppedAt >= CounterPressSec; },
+                            int(CounterPressSec * 1000) + 1000);
+    const qsizetype mark = rig.bus.frames().size();
     rig.bus.pressNext(2);
     auto printed = [&] { return rig.bus.printed().size() > printedBefore; };
     auto called = [&] {
@@ -392,14 +423,8 @@ void TstSoundServer::stoppedKilledAndRestartedServer() {
         StationProcess::waitFor([&] { return rig.heardSound(BeforeNumber); }, 10000),
         qPrintable(QStringLiteral("the call of 0004 was not heard on the sound server") + rig.diagnostics()));
     rig.pulse.signal(SIGSTOP);
-    rig.station.removeProgramFile(StationProcess::dayFileName(rig.today));
-    const qint64 term = rig.terminate(10000);
-    QVERIFY2(term >= 0 && term <= TermMs,
-             qPrintable(QStringLiteral("with the sound server stopped in the middle of a call, SIGTERM %1")
-                            .arg(termText(term, 10000)) +
-                        rig.diagnostics()));
-    QCOMPARE(rig.station.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(rig.station.exitCode(), 0);
+    const QString end = rig.shutDown(QStringLiteral("with the sound server stopped in the middle of a call"));
+    QVERIFY2(end.isEmpty(), qPrintable(end));
     if (QDate::currentDate() != rig.today) QSKIP("midnight passed during the test");
     const std::optional<queue::NumQueue> key = rig.keyQueueOnDisk();
     QVERIFY2(key, "no day file of today after SIGTERM");
@@ -413,8 +438,7 @@ void TstSoundServer::stoppedKilledAndRestartedServer() {
 // A station started while the server hangs gets through its start-up, polls,
 // answers its counters and ends on SIGTERM.
 void TstSoundServer::startedWhileTheServerIsStopped() {
-    if (QTime::currentTime() < QTime(0, 2) || QTime::currentTime() >= QTime(23, 57))
-        QSKIP("outside the demo's working hours");
+    if (!inWorkingHours()) QSKIP("outside the demo's working hours");
     Rig rig;
     QString why;
     QVERIFY2(rig.setUp(&why), qPrintable(why));
@@ -447,14 +471,8 @@ void TstSoundServer::startedWhileTheServerIsStopped() {
                             .arg(quiet.sec, 0, 'f', 2)
                             .arg(MaxQuietSec) +
                         rig.diagnostics()));
-    const QString dayName = StationProcess::dayFileName(rig.today);
-    rig.station.removeProgramFile(dayName);
-    const qint64 term = rig.terminate(10000);
-    QVERIFY2(
-        term >= 0 && term <= TermMs,
-        qPrintable(QStringLiteral("with the sound server stopped, SIGTERM %1").arg(termText(term, 10000)) +
-                   rig.diagnostics()));
-    QCOMPARE(rig.station.exitCode(), 0);
+    const QString end = rig.shutDown(QStringLiteral("with the sound server stopped since the start"));
+    QVERIFY2(end.isEmpty(), qPrintable(end));
     if (QDate::currentDate() != rig.today) QSKIP("midnight passed during the test");
     const std::optional<queue::NumQueue> key = rig.keyQueueOnDisk();
     QVERIFY2(key, "no day file of today after SIGTERM");
