@@ -380,7 +380,7 @@ void TstSoundServer::stoppedKilledAndRestartedServer() {
     QCOMPARE(rig.serving[2], QByteArray("0002"));
 
     // The server dies; what is left of both calls ends without it.
-    rig.pulse.kill();
+    rig.pulse.signal(SIGKILL);
     const int entries = int(callSounds(1, "0001").size() + callSounds(2, "0002").size());
     QVERIFY2(StationProcess::waitFor([&] { return rig.entriesEnded() >= entries; }, 20000),
              qPrintable(QStringLiteral("after the stopped server was killed, %1 of the %2 entries of the two "

@@ -38,20 +38,6 @@ bool PrivatePulse::running() const {
     return daemon_ && daemon_->state() == QProcess::Running;
 }
 
-qint64 PrivatePulse::pid() const {
-    return running() ? daemon_->processId() : 0;
-}
-
-void PrivatePulse::signal(int sig) {
-    if (const qint64 p = pid()) ::kill(pid_t(p), sig);
-}
-
-void PrivatePulse::kill() {
-    if (!running()) return;
-    daemon_->kill();
-    daemon_->waitForFinished(5000);
-}
-
 QString PrivatePulse::log() const {
     QFile f(dir_.filePath(QStringLiteral("pulseaudio.log")));
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
@@ -118,8 +104,7 @@ bool PrivatePulse::start(int timeoutMs) {
     daemon_->setProcessEnvironment(env);
     daemon_->setWorkingDirectory(d.path());
     daemon_->setProcessChannelMode(QProcess::MergedChannels);
-    // Appended: the log of a daemon started again follows the one before.
-    daemon_->setStandardOutputFile(d.filePath(QStringLiteral("pulseaudio.log")), QIODevice::Append);
+    daemon_->setStandardOutputFile(d.filePath(QStringLiteral("pulseaudio.log")));
     dieWithParent(*daemon_);
     daemon_->start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(),
                                 QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
@@ -167,10 +152,17 @@ bool PrivatePulse::start(int timeoutMs) {
     return true;
 }
 
+bool PrivatePulse::signal(int sig) {
+    if (!running() || ::kill(pid_t(daemon_->processId()), sig) != 0) return false;
+    if (sig == SIGKILL) daemon_->waitForFinished(5000);
+    return true;
+}
+
 void PrivatePulse::stop() {
+    if (daemon_ && daemon_->state() != QProcess::NotRunning) ::kill(pid_t(daemon_->processId()), SIGCONT);
+
     if (!daemon_) return;
     if (daemon_->state() != QProcess::NotRunning) {
-        signal(SIGCONT); // a stopped daemon acts on SIGTERM only once it goes on
         daemon_->terminate();
         if (!daemon_->waitForFinished(5000)) {
             daemon_->kill();

@@ -29,17 +29,13 @@ public:
 
     // Starts the daemon and waits until it answers. False with error() when
     // it cannot (a program missing, the daemon failing or not answering).
-    // Called again after kill(), it starts a new daemon on the same socket.
+    // Started again, it listens on the same socket (a server that comes back).
     bool start(int timeoutMs = 20000);
     void stop();
     bool running() const;
-    qint64 pid() const; // the daemon's, 0 when none runs
-    // A signal to the daemon: SIGSTOP hangs it (its clients' calls wait on
-    // it), SIGCONT lets it go on.
-    void signal(int sig);
-    // The daemon dies at once (SIGKILL, stopped or not), its socket file left
-    // behind as a crash leaves it; the clients' connections break.
-    void kill();
+    // Sends the daemon a signal (SIGSTOP: it hangs; SIGCONT; SIGKILL: it dies,
+    // and is reaped before this returns). False when it is not running.
+    bool signal(int sig);
     QString error() const { return error_; }
     QString server() const { return server_; } // "unix:<socket>"
     QString log() const;                       // the daemon's output so far
