@@ -93,7 +93,11 @@ struct BusRelay {
 
 std::unique_ptr<VoicePlayer> makeVoicePlayer() {
     if (voiceFactory()) return voiceFactory()();
-    return std::make_unique<GstVoicePlayer>();
+    auto player = std::make_unique<GstVoicePlayer>();
+    // The tests of a lost sound server ask again sooner than an operator's station.
+    if (const int ms = qEnvironmentVariableIntValue("QUINTARO_VOICE_REPROBE_MS"); ms > 0)
+        player->setReprobeMs(ms);
+    return player;
 }
 
 void setVoicePlayerFactory(VoicePlayerFactory f) {
@@ -104,8 +108,6 @@ GstVoicePlayer::GstVoicePlayer(QObject* parent) : VoicePlayer(parent), watch_(ne
     watch_->setInterval(500);
     connect(watch_, &QTimer::timeout, this, &GstVoicePlayer::checkProgress);
     clock_.start();
-    // The tests of a lost sound server ask again sooner than an operator's station.
-    if (const int ms = qEnvironmentVariableIntValue("QUINTARO_VOICE_REPROBE_MS"); ms > 0) setReprobeMs(ms);
 }
 
 GstVoicePlayer::~GstVoicePlayer() {
