@@ -396,6 +396,7 @@ void TstSoundServer::stoppedKilledAndRestartedServer() {
     QVERIFY2(rig.record(&why), qPrintable(why));
     StationProcess::waitFor([&] { return SimBus::steadySeconds() - idleAt >= ReprobeMs / 1000.0 + 0.2; },
                             ReprobeMs + 1000);
+    const double callAfter = SimBus::steadySeconds() - idleAt;
     QCOMPARE(rig.callNext(1, 5000), QByteArray("0003"));
     const std::vector<int> call = callSounds(1, "0003");
     const int ended = entries + int(call.size());
@@ -413,9 +414,14 @@ void TstSoundServer::stoppedKilledAndRestartedServer() {
     qInfo().noquote() << "the call of 0003 on the new server, as heard:\n" +
                              describeRuns(runs, toneNames(), FileMs);
     const QStringList faults = faultsOf(runs);
-    QVERIFY2(faults.isEmpty(),
-             qPrintable(QStringLiteral("the first call after the server came back, as heard:\n%1%2")
-                            .arg(faults.join(QLatin1Char('\n')), rig.diagnostics())));
+    QVERIFY2(
+        faults.isEmpty(),
+        qPrintable(
+            QStringLiteral("the first call after the server came back, pressed %1 ms after the voice's "
+                           "last entry ended (the station asks again every %2 ms: %3), as heard:\n%4%5")
+                .arg(qint64(callAfter * 1000))
+                .arg(ReprobeMs)
+                .arg(QLatin1String(ReprobeVariable), faults.join(QLatin1Char('\n')), rig.diagnostics())));
 
     // Stopped again in the middle of a call, the server holds no shut-down.
     QCOMPARE(rig.callNext(2, 5000), QByteArray("0004"));
