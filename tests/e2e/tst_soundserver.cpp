@@ -4,6 +4,7 @@
 // answers again the calls are heard whole. Every sound file is a tone of its
 // own frequency, so the recording of the server's output tells which sounded.
 
+#include "KeyQueueOnDisk.h"
 #include "PtyBus.h"
 #include "SimBus.h"
 #include "StationProcess.h"
@@ -268,16 +269,6 @@ struct Rig {
         if (out.size() > 3000) out = QStringLiteral("...") + out.right(3000);
         return QStringLiteral("\nthe station's output:\n") + out;
     }
-
-    // Key 1's queue in the day file on disk.
-    std::optional<queue::NumQueue> keyQueueOnDisk() const {
-        const QString path = QDir(station.programDir()).filePath(StationProcess::dayFileName(today));
-        queue::Queues q;
-        q.InitDefault();
-        queue::LockLine locks;
-        if (queue::loadDayFile(path, today, q, locks) != queue::LoadResult::Loaded) return std::nullopt;
-        return q.KeyQueue[1];
-    }
 };
 
 // What is wrong with a call as heard: entries missing, cut short or out of order.
@@ -432,7 +423,7 @@ void TstSoundServer::stoppedKilledAndRestartedServer() {
     const QString end = rig.shutDown(QStringLiteral("with the sound server stopped in the middle of a call"));
     QVERIFY2(end.isEmpty(), qPrintable(end));
     if (QDate::currentDate() != rig.today) QSKIP("midnight passed during the test");
-    const std::optional<queue::NumQueue> key = rig.keyQueueOnDisk();
+    const std::optional<queue::NumQueue> key = keyQueueOnDisk(rig.station, rig.today);
     QVERIFY2(key, "no day file of today after SIGTERM");
     for (int slot = 1; slot <= 4; ++slot)
         QVERIFY2(key->Status[slot] == queue::StatusDone,
@@ -480,7 +471,7 @@ void TstSoundServer::startedWhileTheServerIsStopped() {
     const QString end = rig.shutDown(QStringLiteral("with the sound server stopped since the start"));
     QVERIFY2(end.isEmpty(), qPrintable(end));
     if (QDate::currentDate() != rig.today) QSKIP("midnight passed during the test");
-    const std::optional<queue::NumQueue> key = rig.keyQueueOnDisk();
+    const std::optional<queue::NumQueue> key = keyQueueOnDisk(rig.station, rig.today);
     QVERIFY2(key, "no day file of today after SIGTERM");
     QCOMPARE(key->Status[1], queue::StatusDone);
     QCOMPARE(key->Status[2], queue::StatusWaiting);
