@@ -16,6 +16,17 @@
 
 namespace sim {
 
+namespace {
+
+// The station is killed when the test goes, however it goes (a failed check,
+// a crash, a time-out). Set at construction: a test that sets a child
+// modifier of its own replaces it.
+void dieWithTest(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+} // namespace
+
 StationProcess::StationProcess(const QString& executable) : executable_(executable) {
     QDir root(root_.path());
     for (const char* d : {"program", "home", "config/NORVELT", "runtime"})
@@ -23,11 +34,13 @@ StationProcess::StationProcess(const QString& executable) : executable_(executab
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     proc_.setProcessChannelMode(QProcess::MergedChannels);
+    dieWithTest(proc_);
 }
 
 StationProcess::StationProcess(const QString& executable, const StationProcess& first)
     : executable_(executable), sharedRoot_(first.root()) {
     proc_.setProcessChannelMode(QProcess::MergedChannels);
+    dieWithTest(proc_);
 }
 
 QString StationProcess::root() const {
@@ -90,8 +103,6 @@ bool StationProcess::start() {
     proc_.setWorkingDirectory(programDir());
     proc_.setProgram(executable_);
     proc_.setArguments({});
-    // Killed when the test goes, however it goes (a failed check, a crash, a time-out).
-    proc_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     startTime_ = SimBus::steadySeconds();
     proc_.start();
     return proc_.waitForStarted(10000);
