@@ -780,7 +780,11 @@ void VoiceWorker::onError(int index, quint64 serial, const QString& text, bool s
 
 std::unique_ptr<VoicePlayer> makeVoicePlayer() {
     if (voiceFactory()) return voiceFactory()();
-    return std::make_unique<GstVoicePlayer>();
+    auto player = std::make_unique<GstVoicePlayer>();
+    // The tests of a lost sound server ask again sooner than an operator's station.
+    if (const int ms = qEnvironmentVariableIntValue("QUINTARO_VOICE_REPROBE_MS"); ms > 0)
+        player->setReprobeMs(ms);
+    return player;
 }
 
 void setVoicePlayerFactory(VoicePlayerFactory f) {

@@ -1,6 +1,7 @@
 // The real station killed, or ended by SIGTERM, the moment a ticket's last
 // frame has reached the bus, on each route: the printed number is waiting after
 // the restart, and the next ticket gets the next number.
+#include "KeyQueueOnDisk.h"
 #include "PtyBus.h"
 #include "SimBus.h"
 #include "StationProcess.h"
@@ -31,16 +32,6 @@ QByteArray titleFile(Route route) {
                                 : route == Route::Template ? "\"1\"\r\n\"0\"\r\n"
                                                            : "\"0\"\r\n\"0\"\r\n";
     return "\"BANK\"\r\n\"\"\r\n\"THANK YOU\"\r\n\"\"\r\n" + switches;
-}
-
-// Key 1's queue as the day file on disk holds it; nothing when it cannot be read.
-std::optional<queue::NumQueue> keyQueueOnDisk(const StationProcess& station, const QDate& day) {
-    const QString path = QDir(station.programDir()).filePath(StationProcess::dayFileName(day));
-    queue::Queues q;
-    q.InitDefault();
-    queue::LockLine locks;
-    if (queue::loadDayFile(path, day, q, locks) != queue::LoadResult::Loaded) return std::nullopt;
-    return q.KeyQueue[1];
 }
 
 bool waitingOnDisk(const StationProcess& station, const QDate& day, int slot) {

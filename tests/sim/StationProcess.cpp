@@ -11,9 +11,21 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace sim {
+
+namespace {
+
+// The station is killed when the test goes, however it goes (a failed check,
+// a crash, a time-out). Set at construction: a test that sets a child
+// modifier of its own replaces it.
+void dieWithTest(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+} // namespace
 
 StationProcess::StationProcess(const QString& executable) : executable_(executable) {
     QDir root(root_.path());
@@ -22,11 +34,13 @@ StationProcess::StationProcess(const QString& executable) : executable_(executab
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     proc_.setProcessChannelMode(QProcess::MergedChannels);
+    dieWithTest(proc_);
 }
 
 StationProcess::StationProcess(const QString& executable, const StationProcess& first)
     : executable_(executable), sharedRoot_(first.root()) {
     proc_.setProcessChannelMode(QProcess::MergedChannels);
+    dieWithTest(proc_);
 }
 
 QString StationProcess::root() const {
