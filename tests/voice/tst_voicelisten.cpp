@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <gst/gst.h>
+
 #include <functional>
 #include <map>
 
@@ -70,6 +72,58 @@ QByteArray faultList(const QStringList& faults) {
         .arg(faults.join(QLatin1Char('\n')))
         .toLocal8Bit();
 }
+
+// While one lives, the streaming thread of every sound server's sink made
+// stalls once per file, before the sink takes the samples at `atMs` of the
+// file: what a busy machine does to it at any moment, here where it hurts.
+class SinkStall {
+public:
+    SinkStall(double atMs, int stallMs) : at_(GstClockTime(atMs * GST_MSECOND)), stallMs_(stallMs) {
+        gst_init(nullptr, nullptr);
+        gpointer bin = g_type_class_ref(GST_TYPE_BIN);
+        signal_ = g_signal_lookup("element-added", GST_TYPE_BIN);
+        hook_ = g_signal_add_emission_hook(signal_, 0, &SinkStall::added, this, nullptr);
+        g_type_class_unref(bin);
+    }
+    ~SinkStall() { g_signal_remove_emission_hook(signal_, hook_); }
+    SinkStall(const SinkStall&) = delete;
+    SinkStall& operator=(const SinkStall&) = delete;
+
+private:
+    struct Probe {
+        GstClockTime at;
+        int stallMs;
+    };
+    static gboolean added(GSignalInvocationHint*, guint, const GValue* values, gpointer self) {
+        auto* element = static_cast<GstElement*>(g_value_get_object(&values[1]));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "pulsesink") != 0) return TRUE;
+        GstPad* pad = gst_element_get_static_pad(element, "sink");
+        if (pad && !g_object_get_data(G_OBJECT(pad), "stall")) { // a sink added again keeps its one probe
+            g_object_set_data(G_OBJECT(pad), "stall", pad);
+            auto* s = static_cast<SinkStall*>(self);
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &SinkStall::onBuffer,
+                              new Probe{s->at_, s->stallMs_},
+                              [](gpointer p) { delete static_cast<Probe*>(p); });
+        }
+        if (pad) gst_object_unref(pad);
+        return TRUE;
+    }
+    static GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        const auto* p = static_cast<Probe*>(data);
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstClockTime pts = GST_BUFFER_PTS(buffer), duration = GST_BUFFER_DURATION(buffer);
+        if (GST_CLOCK_TIME_IS_VALID(pts) && GST_CLOCK_TIME_IS_VALID(duration) && pts <= p->at &&
+            p->at < pts + duration)
+            QThread::msleep(ulong(p->stallMs));
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstClockTime at_;
+    int stallMs_;
+    guint signal_ = 0;
+    gulong hook_ = 0;
+};
 
 QString languageName(int lang) {
     return lang == LangViet  ? QStringLiteral("V")
@@ -297,6 +351,48 @@ private slots:
 
         qInfo().noquote() << "the call, as heard:\n" + describeRuns(runs, toneNames, FileMs) +
                                  "the timed sound:\n" + describeSegments(timed, toneNames);
+        QVERIFY2(faults.isEmpty(), faultList(faults).constData());
+    }
+
+    // A sink's streaming thread that stalls (a busy machine) delays a file,
+    // never shortens it: a stall before its first samples, and one once the
+    // sound server plays it, before its last (the stream runs dry, and what
+    // comes after would fall behind what the server has played already).
+    void stalledStreamHeardWhole_data() {
+        QTest::addColumn<double>("atMs");
+        QTest::newRow("before its first samples") << 0.0;
+        QTest::newRow("before its last samples") << FileMs - 1;
+    }
+    void stalledStreamHeardWhole() {
+        QFETCH(double, atMs);
+        SinkStall stall(atMs, 300);
+        platform::GstVoicePlayer player;
+        const QStringList files{tables[0][voice::snd::Notify], tables[0][10]};
+        const std::vector<int> expected{toneOf[{LangViet, voice::snd::Notify}], toneOf[{LangViet, 10}]};
+        int next = 0;
+        quint64 playing = 0;
+        bool over = false;
+        auto playNext = [&] {
+            if (next == files.size()) {
+                over = true;
+                return;
+            }
+            player.setFileName(files[next++]);
+            player.open();
+            if (next < files.size()) player.prepare(files[next]);
+            playing = player.play();
+        };
+        connect(&player, &platform::VoicePlayer::done, this, [&](quint64 id) {
+            if (id == playing) playNext();
+        });
+        QString error;
+        const std::vector<ToneSegment> heard = record(
+            playNext, [&] { return over; }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(player.sinkName(), QStringLiteral("pulsesink"));
+        const std::vector<HeardRun> runs = alignHeard(expected, heard);
+        const QStringList faults = faultsOf(runs);
+        qInfo().noquote() << "as heard:\n" + describeRuns(runs, toneNames, FileMs);
         QVERIFY2(faults.isEmpty(), faultList(faults).constData());
     }
 
