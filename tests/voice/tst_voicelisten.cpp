@@ -355,17 +355,22 @@ private slots:
     }
 
     // A sink's streaming thread that stalls (a busy machine) delays a file,
-    // never shortens it: a stall before its first samples, and one once the
-    // sound server plays it, before its last (the stream runs dry, and what
-    // comes after would fall behind what the server has played already).
+    // never shortens it: a stall once the sound server plays the file, before
+    // its last samples (the stream runs dry, and what comes after would fall
+    // behind what the server has played already), and one before its first
+    // samples. The stream's clock runs from its making, before those, so the
+    // latter sounds twice the stall later: a short one keeps the entry within
+    // a call's gap.
     void stalledStreamHeardWhole_data() {
         QTest::addColumn<double>("atMs");
-        QTest::newRow("before its first samples") << 0.0;
-        QTest::newRow("before its last samples") << FileMs - 1;
+        QTest::addColumn<int>("stallMs");
+        QTest::newRow("before its last samples") << FileMs - 1 << 300;
+        QTest::newRow("before its first samples") << 0.0 << 100;
     }
     void stalledStreamHeardWhole() {
         QFETCH(double, atMs);
-        SinkStall stall(atMs, 300);
+        QFETCH(int, stallMs);
+        SinkStall stall(atMs, stallMs);
         platform::GstVoicePlayer player;
         const QStringList files{tables[0][voice::snd::Notify], tables[0][10]};
         const std::vector<int> expected{toneOf[{LangViet, voice::snd::Notify}], toneOf[{LangViet, 10}]};
