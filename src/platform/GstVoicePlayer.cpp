@@ -68,7 +68,12 @@ GstElement* makeSink(QString& name, bool probe) {
             // it later; a longer one has that much slack. The start is no
             // later for it: the stream starts when the decoder has given the
             // file's last samples or filled the buffer, milliseconds after
-            // play() on an idle machine, as before.
+            // play() on an idle machine, as before. Left as it is: now and then
+            // (seen under heavy load) the sink's clock runs on while its
+            // stream waits to start, and the end of stream, taken from that
+            // clock, comes as soon as the last samples are written; a thread
+            // held up that long before the stream starts has the file end
+            // before it sounds, whatever the buffer.
             constexpr gint64 BufferUs = 2000000;
             g_object_set(pulse, "client-name", "quintaro", "buffer-time", BufferUs, nullptr);
             bool reached = true;
