@@ -61,7 +61,28 @@ GstElement* makeSink(QString& name, bool probe) {
     if (probe || name == QLatin1String("pulsesink")) {
         if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
             gst_object_ref_sink(pulse);
-            g_object_set(pulse, "client-name", "quintaro", nullptr);
+            // The stream's buffer on the server ("buffer-time") holds a whole
+            // announcement file. pulsesink writes every sample at its own
+            // place in the stream, and starts the stream only once the buffer
+            // the server granted is full or the file has ended; the server
+            // drops what is written for a place it has played already. With
+            // the default 200 ms (150 ms granted) a 200 ms file started with
+            // 170 ms written, and a streaming thread held up longer than what
+            // was left (every core busy with another program) lost the rest:
+            // the file was cut short, its end on time. With 2 s (granted:
+            // 2 s less the sink's own latency) a file that fits is on the
+            // server whole before it starts, and a busy machine can only start
+            // it later; a longer one has that much slack. The start is no
+            // later for it: the stream starts when the decoder has given the
+            // file's last samples or filled the buffer, milliseconds after
+            // play() on an idle machine, as before. Left as it is: now and then
+            // (seen under heavy load) the sink's clock runs on while its
+            // stream waits to start, and the end of stream, taken from that
+            // clock, comes as soon as the last samples are written; a thread
+            // held up that long before the stream starts has the file end
+            // before it sounds, whatever the buffer.
+            constexpr gint64 BufferUs = 2000000;
+            g_object_set(pulse, "client-name", "quintaro", "buffer-time", BufferUs, nullptr);
             bool reached = true;
             if (probe) {
                 reached = gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <gst/gst.h>
+
 #include <functional>
 #include <map>
 
@@ -41,6 +43,11 @@ constexpr double TimedContactMs = 5;
 // tens of ms of the file (up to 40 ms seen with every core busy): what is asked
 // of it here is that it plays, apart from the call.
 constexpr double TimedPart = 0.5;
+// A file longer than the sound server's stream buffer, and a hold-up of the
+// sink's streaming thread near its end, once the server plays it.
+constexpr double LongMs = 3000;
+constexpr double LongStallAtMs = 2500;
+constexpr int LongStallMs = 600;
 
 struct Options : voice::SoundOptions {
     std::array<bool, 3> boxes{};
@@ -109,6 +116,58 @@ QByteArray faultList(const QStringList& faults) {
         .toLocal8Bit();
 }
 
+// While one lives, the streaming thread of every sound server's sink made
+// stalls once per file, before the sink takes the samples at `atMs` of the
+// file: what a busy machine does to it at any moment, here where it hurts.
+class SinkStall {
+public:
+    SinkStall(double atMs, int stallMs) : at_(GstClockTime(atMs * GST_MSECOND)), stallMs_(stallMs) {
+        gst_init(nullptr, nullptr);
+        gpointer bin = g_type_class_ref(GST_TYPE_BIN);
+        signal_ = g_signal_lookup("element-added", GST_TYPE_BIN);
+        hook_ = g_signal_add_emission_hook(signal_, 0, &SinkStall::added, this, nullptr);
+        g_type_class_unref(bin);
+    }
+    ~SinkStall() { g_signal_remove_emission_hook(signal_, hook_); }
+    SinkStall(const SinkStall&) = delete;
+    SinkStall& operator=(const SinkStall&) = delete;
+
+private:
+    struct Probe {
+        GstClockTime at;
+        int stallMs;
+    };
+    static gboolean added(GSignalInvocationHint*, guint, const GValue* values, gpointer self) {
+        auto* element = static_cast<GstElement*>(g_value_get_object(&values[1]));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "pulsesink") != 0) return TRUE;
+        GstPad* pad = gst_element_get_static_pad(element, "sink");
+        if (pad && !g_object_get_data(G_OBJECT(pad), "stall")) { // a sink added again keeps its one probe
+            g_object_set_data(G_OBJECT(pad), "stall", pad);
+            auto* s = static_cast<SinkStall*>(self);
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &SinkStall::onBuffer,
+                              new Probe{s->at_, s->stallMs_},
+                              [](gpointer p) { delete static_cast<Probe*>(p); });
+        }
+        if (pad) gst_object_unref(pad);
+        return TRUE;
+    }
+    static GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        const auto* p = static_cast<Probe*>(data);
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstClockTime pts = GST_BUFFER_PTS(buffer), duration = GST_BUFFER_DURATION(buffer);
+        if (GST_CLOCK_TIME_IS_VALID(pts) && GST_CLOCK_TIME_IS_VALID(duration) && pts <= p->at &&
+            p->at < pts + duration)
+            QThread::msleep(ulong(p->stallMs));
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstClockTime at_;
+    int stallMs_;
+    guint signal_ = 0;
+    gulong hook_ = 0;
+};
+
 QString languageName(int lang) {
     return lang == LangViet  ? QStringLiteral("V")
            : lang == LangEng ? QStringLiteral("E")
@@ -126,8 +185,8 @@ class TestVoiceListen : public QObject {
     QStringList toneNames;
     std::map<std::pair<int, int>, int> toneOf; // (language, sound) -> tone
     QStringList tables[3];                     // Vietnamese, English, Chinese lists
-    int timedTone = -1, ringTone = -1;
-    QString timedFile;
+    int timedTone = -1, ringTone = -1, longTone = -1;
+    QString timedFile, longFile;
 
     int addTone(const QString& name, const QString& path, double ms) {
         const int tone = int(freqs.size());
@@ -209,7 +268,9 @@ private slots:
         timedFile = env->path(QStringLiteral("timed.wav"));
         timedTone = addTone(QStringLiteral("timed"), timedFile, TimedMs);
         ringTone = addTone(QStringLiteral("ringin"), env->path(QStringLiteral("ringin.wav")), FileMs);
-        QVERIFY(timedTone >= 0 && ringTone >= 0);
+        longFile = env->path(QStringLiteral("long.wav"));
+        longTone = addTone(QStringLiteral("long"), longFile, LongMs);
+        QVERIFY(timedTone >= 0 && ringTone >= 0 && longTone >= 0);
     }
     void cleanupTestCase() {
         pulse.stop();
@@ -336,6 +397,33 @@ private slots:
         qInfo().noquote() << "the call, as heard:\n" + describeRuns(runs, toneNames, FileMs) +
                                  "the timed sound:\n" + describeSegments(timed, toneNames);
         QVERIFY2(faults.isEmpty(), faultList(faults).constData());
+    }
+
+    // A sink's streaming thread held up (every core busy) while the sound
+    // server plays a file delays the rest of it, never drops it: the stream
+    // on the server holds enough of the file ahead of what it plays. (What
+    // the thread gives after the server has played its place is dropped.)
+    void stalledStreamHeardWhole() {
+        SinkStall stall(LongStallAtMs, LongStallMs);
+        platform::GstVoicePlayer player;
+        quint64 playing = 0, ended = 0;
+        connect(&player, &platform::VoicePlayer::done, this, [&](quint64 id) { ended = id; });
+        QString error;
+        const std::vector<ToneSegment> heard = record(
+            [&] {
+                player.setFileName(longFile);
+                player.open();
+                playing = player.play();
+            },
+            [&] { return playing && ended == playing; }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(player.sinkName(), QStringLiteral("pulsesink"));
+        double heardMs = 0;
+        for (const ToneSegment& t : heard)
+            if (t.tone == longTone) heardMs += t.lengthMs;
+        qInfo().noquote() << "as heard:\n" + describeSegments(heard, toneNames);
+        QVERIFY2(heardMs >= WholePart * LongMs && heardMs <= LongMs + FileMs / 2,
+                 qPrintable(QStringLiteral("heard for %1 of %2 ms").arg(heardMs, 0, 'f', 0).arg(LongMs)));
     }
 
     // A station started before its sound server plays on a silent output at
