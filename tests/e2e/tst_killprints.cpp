@@ -1,8 +1,10 @@
 // The real station killed, or ended by SIGTERM, the moment a ticket's last
 // frame has reached the bus, on each route: the printed number is waiting after
-// the restart, and the next ticket gets the next number.
+// the restart, and the next ticket gets the next number. Each case is a CTest
+// entry of its own (see CMakeLists.txt), so the cases wait side by side.
 #include "PtyBus.h"
 #include "SimBus.h"
+#include "SimCodec.h"
 #include "StationProcess.h"
 
 #include "queue/DayFile.h"
@@ -13,10 +15,12 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
 using sim::SimBus;
+using sim::SimCodec;
 using sim::SimFrame;
 using sim::StationProcess;
 
@@ -24,6 +28,41 @@ namespace {
 
 enum class Route { Lpt, BoardText, Template };
 enum class End { Kill, Term };
+
+// The rig's line runs at 9600 baud (speed index 5): these cases test where the
+// station is when it ends, not the line speed, and at the default 600 baud a
+// text ticket's frames alone take 23 s.
+constexpr int SpeedIndex = 5;
+constexpr int Baud = 150 << (SpeedIndex + 1);
+
+// The station's own pacing: its start delay before the first poll, and for each
+// ticket frame the answer wait after the frame has left the line and the pause
+// before the next one.
+constexpr double StartDelay = 5.0;
+constexpr double AnswerWait = 0.25;
+constexpr double ChunkPause = 0.02;
+// The frames of a ticket at most (a text ticket is 42 frames of 8 bytes; each
+// printed ticket is checked against it, see checkLength).
+constexpr int MaxTicketFrames = 48;
+
+// How long to wait for what a station start must do before it is seen: the
+// start delay, then `frames` ticket frames each waiting its full answer wait
+// (none answered), with a margin for a machine whose every core is busy: three
+// times that, and 15 s more for the process to start and load.
+int deadlineMs(int frames) {
+    const double frameSeconds =
+        double(SimCodec::cmdFrame(SimBus::PrinterFE, "F2", QByteArray()).size()) * 10.0 / Baud + AnswerWait +
+        ChunkPause;
+    const double must = StartDelay + frames * frameSeconds;
+    return int(std::lround((3.0 * must + 15.0) * 1000.0));
+}
+const int TicketDeadlineMs = deadlineMs(MaxTicketFrames);
+const int CallDeadlineMs = deadlineMs(0);
+
+// A printed text ticket is within the frames the deadlines allow for.
+bool checkLength(const sim::PrintJob& job) {
+    return job.fromTemplate || job.bytes.size() <= MaxTicketFrames * 8;
+}
 
 QByteArray titleFile(Route route) {
     // Lines 5 and 6: chkPrint ("PRINT IN ROM") and chkLPT.
@@ -65,6 +104,7 @@ struct Rig {
         {
             QSettings s(station.settingsPath(), QSettings::IniFormat);
             s.setValue(QStringLiteral("Ports/LPT1"), lp);
+            s.setValue(QStringLiteral("STARTUP/PORTSPEED"), QString::number(SpeedIndex));
         }
         const QDir demo(QStringLiteral(QUINTARO_DEMO_DIR));
         for (const QString& name : demo.entryList(QDir::Files)) {
@@ -77,7 +117,6 @@ struct Rig {
         empty.InitDefault();
         station.writeProgramFile(StationProcess::dayFileName(today),
                                  queue::buildDayFile(empty, today, queue::LockLine{}));
-        // Printer boards answer at once, so a text ticket takes no more than a few seconds.
         bus.setAck(SimBus::PrinterFE, "XC");
         return true;
     }
@@ -103,10 +142,9 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait_data() {
     QTest::addColumn<int>("endNo");
     for (Route r : {Route::Lpt, Route::BoardText, Route::Template})
         for (End e : {End::Kill, End::Term}) {
-            const char* name = r == Route::Lpt         ? "LPT1 text"
-                               : r == Route::BoardText ? "printer-board text"
-                                                       : "board template";
-            QTest::addRow("%s, %s", name, e == End::Kill ? "kill" : "SIGTERM") << int(r) << int(e);
+            // The tags name the CTest entries: see CMakeLists.txt.
+            const char* name = r == Route::Lpt ? "lpt1" : r == Route::BoardText ? "boardtext" : "template";
+            QTest::addRow("%s-%s", name, e == End::Kill ? "kill" : "term") << int(r) << int(e);
         }
 }
 
@@ -145,8 +183,11 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
 
     rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
     QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor([&] { return triggered; }, 30000), qPrintable(rig.diagnostics()));
+    QVERIFY2(StationProcess::waitFor([&] { return triggered; }, TicketDeadlineMs),
+             qPrintable(rig.diagnostics()));
     QVERIFY(rig.station.waitForExit(15000));
+    QVERIFY2(rig.diagnostics().contains(QStringLiteral(" opened at %1 baud").arg(Baud)),
+             qPrintable(rig.diagnostics()));
     QObject::disconnect(onPrinted);
     QObject::disconnect(onFrame);
     if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
@@ -165,10 +206,13 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
     rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
     rig.station.clearOutput();
     QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor([&] { return waitingOnDisk(rig.station, today, 2); }, 30000),
+    QVERIFY2(StationProcess::waitFor([&] { return waitingOnDisk(rig.station, today, 2); }, TicketDeadlineMs),
              qPrintable(rig.diagnostics()));
     rig.station.terminate();
     QVERIFY(rig.station.waitForExit(15000));
+    // Its shut-down ran whole (under the sanitizers, its leak check too).
+    QCOMPARE(rig.station.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(rig.station.exitCode() == 0, qPrintable(rig.diagnostics()));
     if (route != Route::Lpt)
         QVERIFY(StationProcess::waitFor([&] { return rig.bus.printed().size() > jobsBefore; }, 5000));
     const auto q = keyQueueOnDisk(rig.station, today);
@@ -191,8 +235,10 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
     } else {
         QCOMPARE(rig.bus.printed().size(), jobsBefore + 1);
         QCOMPARE(jobsBefore, 1);
-        for (const sim::PrintJob& job : rig.bus.printed())
+        for (const sim::PrintJob& job : rig.bus.printed()) {
+            QVERIFY(checkLength(job));
             printed << job.text.toLatin1();
+        }
         QVERIFY2(printed[0].contains("0001") && printed[1].contains("0002"), printed.join('\n').constData());
     }
 }
@@ -224,12 +270,14 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
         rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
         rig.station.clearOutput();
         QVERIFY(rig.station.start());
-        QVERIFY2(StationProcess::waitFor([&] { return killed; }, 30000), qPrintable(rig.diagnostics()));
+        QVERIFY2(StationProcess::waitFor([&] { return killed; }, TicketDeadlineMs),
+                 qPrintable(rig.diagnostics()));
         QVERIFY(rig.station.waitForExit(15000));
         if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
         const QByteArray num = QByteArray::number(round).rightJustified(4, '0');
         QCOMPARE(rig.bus.printed().size(), round);
         QCOMPARE(rig.bus.printed().last().fromTemplate, route == Route::Template);
+        QVERIFY(checkLength(rig.bus.printed().last()));
         QVERIFY(rig.bus.printed().last().bytes.contains(num));
         const auto q = keyQueueOnDisk(rig.station, today);
         QVERIFY(q);
@@ -254,7 +302,7 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
                      }
                      return !called.isEmpty();
                  },
-                 30000),
+                 CallDeadlineMs),
              qPrintable(rig.diagnostics()));
     QCOMPARE(called, "0001");
     rig.station.kill();
