@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -124,7 +125,51 @@ struct Rig {
         QFile f(lp);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QString diagnostics() { return QString::fromLocal8Bit(station.output()); }
+    // A keypad's answer that reaches a loaded station after its answer wait is
+    // dropped, and the key press it carried with it, as the station is built to
+    // do. The rig then presses again: keepPressed(taken), called in each wait for
+    // the press's effect, presses anew once two more polls of the keypad have
+    // gone by and the press has still not been taken.
+    void press(quint8 addr, std::function<void()> pressOnce) {
+        pressAddr_ = addr;
+        pressOnce_ = std::move(pressOnce);
+        pressOnce_();
+        pollsAtTake_ = -1;
+    }
+    void keepPressed(bool taken) {
+        if (taken || !pressOnce_) return;
+        if (bus.pendingAnswers(pressAddr_) > 0) return; // not yet polled
+        qsizetype polls = 0;
+        for (const SimFrame& f : bus.frames())
+            polls += f.isPollOf(pressAddr_);
+        if (pollsAtTake_ < 0) {
+            pollsAtTake_ = polls;
+        } else if (polls - pollsAtTake_ >= 2) {
+            ++pressesLost;
+            press(pressAddr_, pressOnce_);
+        }
+    }
+    void pressTicketKey() {
+        press(SimBus::KeypadFF, [this] { bus.pressTicketKeys(SimBus::KeypadFF, 0x1); });
+    }
+    // The station has issued the ticket of the last press.
+    bool ticketIssued() { return station.output().contains("issued at key 1"); }
+    int pressesLost = 0;
+
+    // The station's log and the bus's last frames.
+    QString diagnostics() {
+        QString out = QString::fromLocal8Bit(station.output());
+        out += QStringLiteral("presses made again: %1\n").arg(pressesLost);
+        const QList<SimFrame>& frames = bus.frames();
+        for (qsizetype i = std::max<qsizetype>(0, frames.size() - 12); i < frames.size(); ++i)
+            out += QStringLiteral("bus: %1\n").arg(frames[i].describe());
+        return out;
+    }
+
+private:
+    quint8 pressAddr_ = 0;
+    std::function<void()> pressOnce_;
+    qsizetype pollsAtTake_ = -1;
 };
 
 } // namespace
@@ -181,9 +226,14 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
             trigger(SimBus::KeypadFF);
     });
 
-    rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
+    rig.pressTicketKey();
     QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor([&] { return triggered; }, TicketDeadlineMs),
+    QVERIFY2(StationProcess::waitFor(
+                 [&] {
+                     rig.keepPressed(triggered || rig.ticketIssued());
+                     return triggered;
+                 },
+                 TicketDeadlineMs),
              qPrintable(rig.diagnostics()));
     QVERIFY(rig.station.waitForExit(15000));
     QVERIFY2(rig.diagnostics().contains(QStringLiteral(" opened at %1 baud").arg(Baud)),
@@ -203,10 +253,15 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
     rig.bus.setAck(SimBus::PrinterFE, "XC");
     rig.bus.setAck(SimBus::KeypadFF, "XC");
     const qsizetype jobsBefore = rig.bus.printed().size();
-    rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
     rig.station.clearOutput();
+    rig.pressTicketKey();
     QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor([&] { return waitingOnDisk(rig.station, today, 2); }, TicketDeadlineMs),
+    QVERIFY2(StationProcess::waitFor(
+                 [&] {
+                     rig.keepPressed(rig.ticketIssued());
+                     return waitingOnDisk(rig.station, today, 2);
+                 },
+                 TicketDeadlineMs),
              qPrintable(rig.diagnostics()));
     rig.station.terminate();
     QVERIFY(rig.station.waitForExit(15000));
@@ -267,10 +322,15 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
         rig.station.writeProgramFile(QStringLiteral("title.txt"), titleFile(route));
         killed = false;
         rig.bus.setAck(SimBus::PrinterFE, "XC");
-        rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
         rig.station.clearOutput();
+        rig.pressTicketKey();
         QVERIFY(rig.station.start());
-        QVERIFY2(StationProcess::waitFor([&] { return killed; }, TicketDeadlineMs),
+        QVERIFY2(StationProcess::waitFor(
+                     [&] {
+                         rig.keepPressed(killed || rig.ticketIssued());
+                         return killed;
+                     },
+                     TicketDeadlineMs),
                  qPrintable(rig.diagnostics()));
         QVERIFY(rig.station.waitForExit(15000));
         if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
@@ -290,7 +350,7 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
 
     // After the restart counter 1 calls the first of them.
     const qsizetype framesBefore = rig.bus.frames().size();
-    rig.bus.pressNext(1);
+    rig.press(1, [&] { rig.bus.pressNext(1); });
     rig.station.clearOutput();
     QVERIFY(rig.station.start());
     QByteArray called;
@@ -300,6 +360,7 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
                          const SimFrame& f = rig.bus.frames()[i];
                          if (f.code == "E5" && f.addrValue() == 1) called = f.data.right(4);
                      }
+                     rig.keepPressed(!called.isEmpty());
                      return !called.isEmpty();
                  },
                  CallDeadlineMs),

@@ -143,9 +143,12 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
     QElapsedTimer shutDown;
     shutDown.start();
     station.terminate();
+    // Under the sanitizers the station's leak check follows its shut-down (a line on its log marks it).
+    QVERIFY(StationProcess::waitFor(
+        [&] { return !station.isRunning() || station.output().contains("quintaro: leak check"); }, 20000));
+    const qint64 took = shutDown.elapsed();
     QVERIFY(station.waitForExit(20000));
-    QVERIFY2(shutDown.elapsed() < 3000,
-             qPrintable(QStringLiteral("shut-down took %1 ms").arg(shutDown.elapsed())));
+    QVERIFY2(took < 3000, qPrintable(QStringLiteral("shut-down took %1 ms").arg(took)));
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 0);
     checkFiles(rounds);
