@@ -125,11 +125,12 @@ struct Rig {
         QFile f(lp);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // A keypad's answer that reaches a loaded station after its answer wait is
-    // dropped, and the key press it carried with it, as the station is built to
-    // do. The rig then presses again: keepPressed(taken), called in each wait for
-    // the press's effect, presses anew once two more polls of the keypad have
-    // gone by and the press has still not been taken.
+    // On a loaded machine a key press can go untaken (its answer reaching the
+    // station after the answer wait, say): the keypad's scripted answer is spent
+    // and nothing follows. keepPressed(taken), called in each wait for the
+    // press's effect, presses anew once two more polls of the keypad have gone
+    // by and the press has still not been taken. A press taken twice shows as a
+    // second ticket, which the cases count.
     void press(quint8 addr, std::function<void()> pressOnce) {
         pressAddr_ = addr;
         pressOnce_ = std::move(pressOnce);
@@ -149,12 +150,24 @@ struct Rig {
             press(pressAddr_, pressOnce_);
         }
     }
-    void pressTicketKey() {
-        press(SimBus::KeypadFF, [this] { bus.pressTicketKeys(SimBus::KeypadFF, 0x1); });
-    }
     // The station has issued the ticket of the last press.
     bool ticketIssued() { return station.output().contains("issued at key 1"); }
+    // Starts the station with ticket key 1 pressed and waits until done() holds.
+    bool startWithTicketKey(const std::function<bool()>& done) {
+        press(SimBus::KeypadFF, [this] { bus.pressTicketKeys(SimBus::KeypadFF, 0x1); });
+        if (!station.start()) return false;
+        return StationProcess::waitFor(
+            [&] {
+                const bool d = done();
+                keepPressed(d || ticketIssued());
+                return d;
+            },
+            TicketDeadlineMs);
+    }
     int pressesLost = 0;
+    ~Rig() {
+        if (pressesLost > 0) qInfo("presses made again after a lost answer: %d", pressesLost);
+    }
 
     // The station's log and the bus's last frames.
     QString diagnostics() {
@@ -226,15 +239,7 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
             trigger(SimBus::KeypadFF);
     });
 
-    rig.pressTicketKey();
-    QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor(
-                 [&] {
-                     rig.keepPressed(triggered || rig.ticketIssued());
-                     return triggered;
-                 },
-                 TicketDeadlineMs),
-             qPrintable(rig.diagnostics()));
+    QVERIFY2(rig.startWithTicketKey([&] { return triggered; }), qPrintable(rig.diagnostics()));
     QVERIFY(rig.station.waitForExit(15000));
     QVERIFY2(rig.diagnostics().contains(QStringLiteral(" opened at %1 baud").arg(Baud)),
              qPrintable(rig.diagnostics()));
@@ -254,14 +259,7 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
     rig.bus.setAck(SimBus::KeypadFF, "XC");
     const qsizetype jobsBefore = rig.bus.printed().size();
     rig.station.clearOutput();
-    rig.pressTicketKey();
-    QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor(
-                 [&] {
-                     rig.keepPressed(rig.ticketIssued());
-                     return waitingOnDisk(rig.station, today, 2);
-                 },
-                 TicketDeadlineMs),
+    QVERIFY2(rig.startWithTicketKey([&] { return waitingOnDisk(rig.station, today, 2); }),
              qPrintable(rig.diagnostics()));
     rig.station.terminate();
     QVERIFY(rig.station.waitForExit(15000));
@@ -323,15 +321,7 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
         killed = false;
         rig.bus.setAck(SimBus::PrinterFE, "XC");
         rig.station.clearOutput();
-        rig.pressTicketKey();
-        QVERIFY(rig.station.start());
-        QVERIFY2(StationProcess::waitFor(
-                     [&] {
-                         rig.keepPressed(killed || rig.ticketIssued());
-                         return killed;
-                     },
-                     TicketDeadlineMs),
-                 qPrintable(rig.diagnostics()));
+        QVERIFY2(rig.startWithTicketKey([&] { return killed; }), qPrintable(rig.diagnostics()));
         QVERIFY(rig.station.waitForExit(15000));
         if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
         const QByteArray num = QByteArray::number(round).rightJustified(4, '0');
