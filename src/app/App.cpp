@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#ifdef QUINTARO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace app {
 
 Q_LOGGING_CATEGORY(lcApp, "quintaro.app.start", QtInfoMsg)
@@ -51,6 +55,14 @@ int App::refuseSecondStation() {
 
 void App::endProgram(int status) {
     std::fflush(nullptr);
+#ifdef QUINTARO_LEAK_CHECK
+    // _exit skips the leak check the sanitizer runs at a normal exit: run it
+    // here, and end with the sanitizer's own status for a leak when it finds one.
+    // The line before it marks where the station's own work has ended.
+    constexpr int LeakStatus = 23;
+    std::fputs("quintaro: leak check\n", stderr);
+    if (__lsan_do_recoverable_leak_check() != 0) status = LeakStatus;
+#endif
     ::_exit(status);
 }
 

@@ -629,6 +629,7 @@ void TstE2eStation::unreadableSettingsStoreKeepsTheGuardedMenusShut() {
     q.station.terminate();
     QVERIFY2(q.station.waitForExit(15000), "the station did not end on SIGTERM");
     QCOMPARE(q.station.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(q.station.exitCode() == 0, q.station.output().constData());
 
     const QByteArray log = q.station.output();
     const QByteArray told = "menu driver: box: Cannot read the settings store " + QFile::encodeName(path) +

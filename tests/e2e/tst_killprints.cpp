@@ -1,9 +1,11 @@
 // The real station killed, or ended by SIGTERM, the moment a ticket's last
 // frame has reached the bus, on each route: the printed number is waiting after
-// the restart, and the next ticket gets the next number.
+// the restart, and the next ticket gets the next number. Each case is a CTest
+// entry of its own (see CMakeLists.txt), so the cases wait side by side.
 #include "KeyQueueOnDisk.h"
 #include "PtyBus.h"
 #include "SimBus.h"
+#include "SimCodec.h"
 #include "StationProcess.h"
 
 #include "queue/DayFile.h"
@@ -14,10 +16,13 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
 using sim::SimBus;
+using sim::SimCodec;
 using sim::SimFrame;
 using sim::StationProcess;
 
@@ -25,6 +30,41 @@ namespace {
 
 enum class Route { Lpt, BoardText, Template };
 enum class End { Kill, Term };
+
+// The rig's line runs at 9600 baud (speed index 5): these cases test where the
+// station is when it ends, not the line speed, and at the default 600 baud a
+// text ticket's frames alone take 23 s.
+constexpr int SpeedIndex = 5;
+constexpr int Baud = 150 << (SpeedIndex + 1);
+
+// The station's own pacing: its start delay before the first poll, and for each
+// ticket frame the answer wait after the frame has left the line and the pause
+// before the next one.
+constexpr double StartDelay = 5.0;
+constexpr double AnswerWait = 0.25;
+constexpr double ChunkPause = 0.02;
+// The frames of a ticket at most (a text ticket is 42 frames of 8 bytes; each
+// printed ticket is checked against it, see checkLength).
+constexpr int MaxTicketFrames = 48;
+
+// How long to wait for what a station start must do before it is seen: the
+// start delay, then `frames` ticket frames each waiting its full answer wait
+// (none answered), with a margin for a machine whose every core is busy: three
+// times that, and 15 s more for the process to start and load.
+int deadlineMs(int frames) {
+    const double frameSeconds =
+        double(SimCodec::cmdFrame(SimBus::PrinterFE, "F2", QByteArray()).size()) * 10.0 / Baud + AnswerWait +
+        ChunkPause;
+    const double must = StartDelay + frames * frameSeconds;
+    return int(std::lround((3.0 * must + 15.0) * 1000.0));
+}
+const int TicketDeadlineMs = deadlineMs(MaxTicketFrames);
+const int CallDeadlineMs = deadlineMs(0);
+
+// A printed text ticket is within the frames the deadlines allow for.
+bool checkLength(const sim::PrintJob& job) {
+    return job.fromTemplate || job.bytes.size() <= MaxTicketFrames * 8;
+}
 
 QByteArray titleFile(Route route) {
     // Lines 5 and 6: chkPrint ("PRINT IN ROM") and chkLPT.
@@ -56,6 +96,7 @@ struct Rig {
         {
             QSettings s(station.settingsPath(), QSettings::IniFormat);
             s.setValue(QStringLiteral("Ports/LPT1"), lp);
+            s.setValue(QStringLiteral("STARTUP/PORTSPEED"), QString::number(SpeedIndex));
         }
         const QDir demo(QStringLiteral(QUINTARO_DEMO_DIR));
         for (const QString& name : demo.entryList(QDir::Files)) {
@@ -68,7 +109,6 @@ struct Rig {
         empty.InitDefault();
         station.writeProgramFile(StationProcess::dayFileName(today),
                                  queue::buildDayFile(empty, today, queue::LockLine{}));
-        // Printer boards answer at once, so a text ticket takes no more than a few seconds.
         bus.setAck(SimBus::PrinterFE, "XC");
         return true;
     }
@@ -76,7 +116,64 @@ struct Rig {
         QFile f(lp);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QString diagnostics() { return QString::fromLocal8Bit(station.output()); }
+    // On a loaded machine a key press can go untaken (its answer reaching the
+    // station after the answer wait, say): the keypad's scripted answer is spent
+    // and nothing follows. keepPressed(taken), called in each wait for the
+    // press's effect, presses anew once two more polls of the keypad have gone
+    // by and the press has still not been taken. A press taken twice shows as a
+    // second ticket, which the cases count.
+    void press(quint8 addr, std::function<void()> pressOnce) {
+        pressAddr_ = addr;
+        pressOnce_ = std::move(pressOnce);
+        pressOnce_();
+        pollsAtTake_ = -1;
+    }
+    void keepPressed(bool taken) {
+        if (taken || !pressOnce_) return;
+        if (bus.pendingAnswers(pressAddr_) > 0) return; // not yet polled
+        qsizetype polls = 0;
+        for (const SimFrame& f : bus.frames())
+            polls += f.isPollOf(pressAddr_);
+        if (pollsAtTake_ < 0) {
+            pollsAtTake_ = polls;
+        } else if (polls - pollsAtTake_ >= 2) {
+            ++pressesLost;
+            press(pressAddr_, pressOnce_);
+        }
+    }
+    // The station has issued the ticket of the last press.
+    bool ticketIssued() { return station.output().contains("issued at key 1"); }
+    // Starts the station with ticket key 1 pressed and waits until done() holds.
+    bool startWithTicketKey(const std::function<bool()>& done) {
+        press(SimBus::KeypadFF, [this] { bus.pressTicketKeys(SimBus::KeypadFF, 0x1); });
+        if (!station.start()) return false;
+        return StationProcess::waitFor(
+            [&] {
+                const bool d = done();
+                keepPressed(d || ticketIssued());
+                return d;
+            },
+            TicketDeadlineMs);
+    }
+    int pressesLost = 0;
+    ~Rig() {
+        if (pressesLost > 0) qInfo("presses made again after a lost answer: %d", pressesLost);
+    }
+
+    // The station's log and the bus's last frames.
+    QString diagnostics() {
+        QString out = QString::fromLocal8Bit(station.output());
+        out += QStringLiteral("presses made again: %1\n").arg(pressesLost);
+        const QList<SimFrame>& frames = bus.frames();
+        for (qsizetype i = std::max<qsizetype>(0, frames.size() - 12); i < frames.size(); ++i)
+            out += QStringLiteral("bus: %1\n").arg(frames[i].describe());
+        return out;
+    }
+
+private:
+    quint8 pressAddr_ = 0;
+    std::function<void()> pressOnce_;
+    qsizetype pollsAtTake_ = -1;
 };
 
 } // namespace
@@ -94,10 +191,9 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait_data() {
     QTest::addColumn<int>("endNo");
     for (Route r : {Route::Lpt, Route::BoardText, Route::Template})
         for (End e : {End::Kill, End::Term}) {
-            const char* name = r == Route::Lpt         ? "LPT1 text"
-                               : r == Route::BoardText ? "printer-board text"
-                                                       : "board template";
-            QTest::addRow("%s, %s", name, e == End::Kill ? "kill" : "SIGTERM") << int(r) << int(e);
+            // The tags name the CTest entries: see CMakeLists.txt.
+            const char* name = r == Route::Lpt ? "lpt1" : r == Route::BoardText ? "boardtext" : "template";
+            QTest::addRow("%s-%s", name, e == End::Kill ? "kill" : "term") << int(r) << int(e);
         }
 }
 
@@ -134,10 +230,10 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
             trigger(SimBus::KeypadFF);
     });
 
-    rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
-    QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor([&] { return triggered; }, 30000), qPrintable(rig.diagnostics()));
+    QVERIFY2(rig.startWithTicketKey([&] { return triggered; }), qPrintable(rig.diagnostics()));
     QVERIFY(rig.station.waitForExit(15000));
+    QVERIFY2(rig.diagnostics().contains(QStringLiteral(" opened at %1 baud").arg(Baud)),
+             qPrintable(rig.diagnostics()));
     QObject::disconnect(onPrinted);
     QObject::disconnect(onFrame);
     if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
@@ -153,13 +249,14 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
     rig.bus.setAck(SimBus::PrinterFE, "XC");
     rig.bus.setAck(SimBus::KeypadFF, "XC");
     const qsizetype jobsBefore = rig.bus.printed().size();
-    rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
     rig.station.clearOutput();
-    QVERIFY(rig.station.start());
-    QVERIFY2(StationProcess::waitFor([&] { return waitingOnDisk(rig.station, today, 2); }, 30000),
+    QVERIFY2(rig.startWithTicketKey([&] { return waitingOnDisk(rig.station, today, 2); }),
              qPrintable(rig.diagnostics()));
     rig.station.terminate();
     QVERIFY(rig.station.waitForExit(15000));
+    // Its shut-down ran whole (under the sanitizers, its leak check too).
+    QCOMPARE(rig.station.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(rig.station.exitCode() == 0, qPrintable(rig.diagnostics()));
     if (route != Route::Lpt)
         QVERIFY(StationProcess::waitFor([&] { return rig.bus.printed().size() > jobsBefore; }, 5000));
     const auto q = keyQueueOnDisk(rig.station, today);
@@ -182,8 +279,10 @@ void TstKillPrints::printedTicketWaitsAfterAnEndInItsLastAnswerWait() {
     } else {
         QCOMPARE(rig.bus.printed().size(), jobsBefore + 1);
         QCOMPARE(jobsBefore, 1);
-        for (const sim::PrintJob& job : rig.bus.printed())
+        for (const sim::PrintJob& job : rig.bus.printed()) {
+            QVERIFY(checkLength(job));
             printed << job.text.toLatin1();
+        }
         QVERIFY2(printed[0].contains("0001") && printed[1].contains("0002"), printed.join('\n').constData());
     }
 }
@@ -212,15 +311,14 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
         rig.station.writeProgramFile(QStringLiteral("title.txt"), titleFile(route));
         killed = false;
         rig.bus.setAck(SimBus::PrinterFE, "XC");
-        rig.bus.pressTicketKeys(SimBus::KeypadFF, 0x1);
         rig.station.clearOutput();
-        QVERIFY(rig.station.start());
-        QVERIFY2(StationProcess::waitFor([&] { return killed; }, 30000), qPrintable(rig.diagnostics()));
+        QVERIFY2(rig.startWithTicketKey([&] { return killed; }), qPrintable(rig.diagnostics()));
         QVERIFY(rig.station.waitForExit(15000));
         if (QDate::currentDate() != today) QSKIP("midnight passed during the test");
         const QByteArray num = QByteArray::number(round).rightJustified(4, '0');
         QCOMPARE(rig.bus.printed().size(), round);
         QCOMPARE(rig.bus.printed().last().fromTemplate, route == Route::Template);
+        QVERIFY(checkLength(rig.bus.printed().last()));
         QVERIFY(rig.bus.printed().last().bytes.contains(num));
         const auto q = keyQueueOnDisk(rig.station, today);
         QVERIFY(q);
@@ -233,7 +331,7 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
 
     // After the restart counter 1 calls the first of them.
     const qsizetype framesBefore = rig.bus.frames().size();
-    rig.bus.pressNext(1);
+    rig.press(1, [&] { rig.bus.pressNext(1); });
     rig.station.clearOutput();
     QVERIFY(rig.station.start());
     QByteArray called;
@@ -243,9 +341,10 @@ void TstKillPrints::killedTheMomentTheLastFrameArrives() {
                          const SimFrame& f = rig.bus.frames()[i];
                          if (f.code == "E5" && f.addrValue() == 1) called = f.data.right(4);
                      }
+                     rig.keepPressed(!called.isEmpty());
                      return !called.isEmpty();
                  },
-                 30000),
+                 CallDeadlineMs),
              qPrintable(rig.diagnostics()));
     QCOMPARE(called, "0001");
     rig.station.kill();

@@ -2,7 +2,9 @@
 // hundred times over one program folder and settings store: every file is
 // always the old one or the new one, whole; the copies a kill leaves behind
 // are cleared by the next start and never delay the next shut-down, and no
-// lock of any kind outlives a station.
+// lock of any kind outlives a station. The rounds run in shares, each over a
+// sandbox of its own and a CTest entry of its own (see CMakeLists.txt), so the
+// shares run side by side.
 #include "StationProcess.h"
 
 #include "queue/DayFile.h"
@@ -37,18 +39,31 @@ QStringList strays(const QString& folder, const QStringList& keep) {
     return out;
 }
 
+constexpr int Shares = 4;
+
 } // namespace
 
 class TstKillSaves : public QObject {
     Q_OBJECT
 private slots:
+    void killsDuringTheShutDownSavesLeaveWholeFiles_data();
     void killsDuringTheShutDownSavesLeaveWholeFiles();
 };
 
+void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles_data() {
+    QTest::addColumn<int>("share");
+    // The tags name the CTest entries: see CMakeLists.txt.
+    for (int share = 1; share <= Shares; ++share)
+        QTest::addRow("share%d", share) << share;
+}
+
 void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
-    const int rounds = qEnvironmentVariableIntValue("QUINTARO_KILL_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("QUINTARO_KILL_ROUNDS")
-                           : 200;
+    QFETCH(int, share);
+    // QUINTARO_KILL_ROUNDS: the rounds of all shares together.
+    const int allRounds = qEnvironmentVariableIntValue("QUINTARO_KILL_ROUNDS") > 0
+                              ? qEnvironmentVariableIntValue("QUINTARO_KILL_ROUNDS")
+                              : 200;
+    const int rounds = std::max(1, allRounds / Shares);
     StationProcess station{QStringLiteral(QUINTARO_EXECUTABLE)};
     QVERIFY(station.valid());
     // A port that does not exist: the station starts, says so on its log, and shuts down as usual.
@@ -77,7 +92,7 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
     };
 
     int leftoversSeen = 0, maxLeftovers = 0, killedInSaves = 0;
-    QRandomGenerator rng(20261213);
+    QRandomGenerator rng(20261213 + share);
     for (int round = 0; round < rounds; ++round) {
         station.clearOutput();
         QVERIFY(station.start());
@@ -128,9 +143,12 @@ void TstKillSaves::killsDuringTheShutDownSavesLeaveWholeFiles() {
     QElapsedTimer shutDown;
     shutDown.start();
     station.terminate();
+    // Under the sanitizers the station's leak check follows its shut-down (a line on its log marks it).
+    QVERIFY(StationProcess::waitFor(
+        [&] { return !station.isRunning() || station.output().contains("quintaro: leak check"); }, 20000));
+    const qint64 took = shutDown.elapsed();
     QVERIFY(station.waitForExit(20000));
-    QVERIFY2(shutDown.elapsed() < 3000,
-             qPrintable(QStringLiteral("shut-down took %1 ms").arg(shutDown.elapsed())));
+    QVERIFY2(took < 3000, qPrintable(QStringLiteral("shut-down took %1 ms").arg(took)));
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 0);
     checkFiles(rounds);

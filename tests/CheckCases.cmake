@@ -1,0 +1,26 @@
+cmake_minimum_required(VERSION 3.22)
+# Run by the "<name>.cases" entry of a test registered case by case (see
+# quintaro_test): fails when the executable has a case that no entry runs.
+# EXE: the test executable; CASES: its cases, separated by "|".
+execute_process(COMMAND ${EXE} -datatags OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${EXE} -datatags ended with ${rc}")
+endif()
+string(REPLACE "|" ";" cases "${CASES}")
+string(REPLACE ";" "," out "${out}")
+string(REPLACE "\n" ";" lines "${out}")
+set(missing)
+foreach(line IN LISTS lines)
+  # "<class> <function>" or "<class> <function> <data tag>"
+  if(line MATCHES "^[^ ]+ ([^ ]+)( (.*))?$")
+    set(fn "${CMAKE_MATCH_1}")
+    set(tag "${CMAKE_MATCH_3}")
+    if(NOT fn IN_LIST cases AND NOT "${fn}:${tag}" IN_LIST cases)
+      list(APPEND missing "${fn}:${tag}")
+    endif()
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing "\n  " text)
+  message(FATAL_ERROR "cases that no CTest entry runs (add them to CASES):\n  ${text}")
+endif()
