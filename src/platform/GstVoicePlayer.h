@@ -15,9 +15,10 @@ class VoiceWorker;
 
 // The announcement player over GStreamer. It keeps two pipelines (playbin),
 // made at their first file and used again for every other: the one the open
-// file plays in, and the other, where prepare() readies the next file (the
-// sound server's sink open, the file named), so that its play() starts within
-// some milliseconds. The next file is not prerolled (paused with its first
+// file plays in, and the other, where prepare() readies the next file (its
+// pipeline made and at rest, the file named; playbin links the sink, and so
+// reaches the sound server, only when the file starts), so that its play()
+// starts within some milliseconds. The next file is not prerolled (paused with its first
 // samples at the sink): a PulseAudio sink's clock runs from the moment its
 // stream is made, so a file that waited paused would sound only that long
 // after its play().
