@@ -275,6 +275,7 @@ private:
     Pipeline& pipeline(int i);
     void reaskIfDue();
     void lose(const QString& reason);
+    bool serverFailed(const Pipeline& p, bool sinkError);
     void build(Pipeline& p);
     void destroy(Pipeline& p);
     void rest(Pipeline& p);
@@ -411,6 +412,19 @@ void VoiceWorker::lose(const QString& reason) {
     showSink();
 }
 
+// Whether a failure of a file on the server's sink is the server's: an error
+// of the sink itself, or one of an element upstream (the decoder's "internal
+// data stream error", as a dead server's sink refuses the data before it posts
+// its own) while the server no longer answers.
+bool VoiceWorker::serverFailed(const Pipeline& p, bool sinkError) {
+    if (p.sink != PulseSink) return false;
+    if (sinkError) return true;
+    QString name;
+    GstElement* sink = askServer(name, GstVoicePlayer::AnswerMs);
+    if (sink) gst_object_unref(sink);
+    return name != PulseSink;
+}
+
 void VoiceWorker::build(Pipeline& p) {
     if (!initGstreamer()) return;
     p.bin = gst_element_factory_make("playbin", nullptr);
@@ -511,7 +525,7 @@ bool VoiceWorker::load(Pipeline& p, const QString& path, const Stamp& stamp) {
         qCWarning(lcPlayer).noquote()
             << "pipeline" << p.index << "cannot load" << logName(path) + ':' << escapedText(f.text);
         const QString on = p.sink;
-        if (f.sink) lose(f.text);
+        if (serverFailed(p, f.sink)) lose(f.text);
         destroy(p);
         p.state = Pipeline::Failed;
         return on != sink_ && load(p, path, stamp); // once more on the silent output
@@ -527,7 +541,7 @@ bool VoiceWorker::start(Pipeline& p) {
         const Failure f = failureOf(p);
         qCWarning(lcPlayer).noquote()
             << "pipeline" << p.index << "cannot start" << logName(p.path) + ':' << escapedText(f.text);
-        if (f.sink) lose(f.text);
+        if (serverFailed(p, f.sink)) lose(f.text);
         destroy(p);
         p.state = Pipeline::Failed;
         return false;
@@ -781,7 +795,7 @@ void VoiceWorker::onError(int index, quint64 serial, const QString& text, bool s
     // so nothing of the failed file is posted later, and the next file gets a
     // new one. After an error of the sink the voice goes to the silent output.
     const QString on = p.sink;
-    if (sinkError) lose(text);
+    if (serverFailed(p, sinkError)) lose(text);
     destroy(p);
     p.state = Pipeline::Failed;
     if (index != current_) return; // tried again when it is opened
