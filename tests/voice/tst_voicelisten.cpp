@@ -277,38 +277,38 @@ private slots:
         env.reset();
     }
 
-    // The control: the sound server's own player, one file after another, is
-    // heard whole and in order by the same recording and analysis.
+    // The control: the sound server's own player, playing the call's files
+    // one after another in one stream (a short silence between them, so that
+    // each is a run of its own), is heard whole and in order by the same
+    // recording and analysis. One stream, not a process a file: starting a
+    // program on a busy machine can take longer than the gaps allowed.
     void serverPlayerHeardWhole() {
         const QString paplay = QStandardPaths::findExecutable(QStringLiteral("paplay"));
         QVERIFY2(!paplay.isEmpty(), "the program paplay is missing (Debian package pulseaudio-utils)");
-        QStringList files;
+        constexpr int SilenceMs = 20;
+        QByteArray pcm;
         std::vector<int> expected;
         for (int lang : {LangViet, LangChi})
             for (int s : exampleSounds(lang)) {
-                files << tables[lang == LangViet ? 0 : 2][s];
+                const QByteArray samples = readPcmWav(tables[lang == LangViet ? 0 : 2][s]);
+                QVERIFY(!samples.isEmpty());
+                pcm += samples + QByteArray(PrivatePulse::Rate * SilenceMs / 1000 * 2, '\0');
                 expected.push_back(toneOf[{lang, s}]);
             }
+        const QString joined = env->path(QStringLiteral("control.wav"));
+        QVERIFY(writePcmWav(joined, pcm, PrivatePulse::Rate));
         QProcess p;
-        int next = 0;
         bool over = false;
-        QStringList failed;
-        auto playNext = [&] {
-            if (next > 0 && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0))
-                failed << files[next - 1] + QStringLiteral(": ") +
-                              QString::fromLocal8Bit(p.readAllStandardError());
-            if (next == files.size()) {
-                over = true;
-                return;
-            }
-            p.start(paplay, {QStringLiteral("--server=") + pulse.server(), files[next++]});
-        };
-        connect(&p, &QProcess::finished, this, playNext);
+        connect(&p, &QProcess::finished, this, [&] { over = true; });
         QString error;
         const std::vector<ToneSegment> heard = record(
-            playNext, [&] { return over; }, &error);
+            [&] {
+                p.start(paplay, {QStringLiteral("--server=") + pulse.server(), joined});
+            },
+            [&] { return over; }, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
 
         const std::vector<HeardRun> runs = alignHeard(expected, heard);
         const QStringList faults = faultsOf(runs);
